@@ -1,0 +1,19 @@
+package com.morvex.open.dlsdk;
+
+/** Receives one long from a native call; the native side only writes {@link #value}. */
+public class LongHolder {
+    /** The number, or whatever the caller put here when the call did not write it. */
+    public long value;
+
+    /** Creates a holder holding 0. */
+    public LongHolder() {}
+
+    /**
+     * Creates a holder with an initial value.
+     *
+     * @param value initial value
+     */
+    public LongHolder(long value) {
+        this.value = value;
+    }
+}
