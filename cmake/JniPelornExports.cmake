@@ -1,15 +1,53 @@
-# What the bridge library exports and how it finds the engine: the JNI entry points alone, and the
-# engine library found next to the bridge.
-function(jni_pelorn_export_policy target)
+# What the bridge library exports and how it binds the engine, per platform:
+#   Linux    the JNI names alone (version script), NEEDED libpelorn.so, RUNPATH $ORIGIN;
+#   Windows  only the stdcall-decorated JNI names (module definition file), the engine's functions
+#            imported by undecorated name from pelorn.dll, the C++ runtime linked in;
+#   macOS    the JNI names alone, install name @rpath/libjni_pelorn.dylib, sole run path
+#            @loader_path, loading @rpath/libpelorn.dylib, libjvm.dylib and libjawt.dylib.
+# `objects` is the object library holding the entry points.
+function(jni_pelorn_export_policy target objects)
+  set(dir ${PROJECT_SOURCE_DIR}/cmake)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_libraries(${target} PRIVATE pelorn)
     set_target_properties(${target} PROPERTIES
       BUILD_WITH_INSTALL_RPATH ON
       INSTALL_RPATH "$ORIGIN"
-      LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/jni_pelorn.map)
+      LINK_DEPENDS ${dir}/linux/jni_pelorn.map)
     target_link_options(${target} PRIVATE
-      -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/jni_pelorn.map
-      -Wl,--exclude-libs,ALL
-      -Wl,--enable-new-dtags
-      -Wl,--as-needed)
+      -Wl,--version-script=${dir}/linux/jni_pelorn.map
+      -Wl,--exclude-libs,ALL -Wl,--enable-new-dtags -Wl,--as-needed)
+
+  elseif(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
+    set(implib ${CMAKE_CURRENT_BINARY_DIR}/pelorn-import/libpelorn.a)
+    add_custom_command(OUTPUT ${implib}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/pelorn-import
+      COMMAND ${CMAKE_DLLTOOL} -d ${dir}/win32/pelorn.def -l ${implib} -D pelorn.dll
+      DEPENDS ${dir}/win32/pelorn.def VERBATIM)
+    add_custom_target(${target}_engine_import DEPENDS ${implib})
+    add_dependencies(${target} ${target}_engine_import)
+    target_sources(${target} PRIVATE ${dir}/win32/jni_pelorn.def)
+    target_link_libraries(${target} PRIVATE ${implib})
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup)
+
+  elseif(APPLE)
+    set(stubs ${CMAKE_CURRENT_BINARY_DIR}/macos-stubs)
+    set(stub_files ${stubs}/libpelorn.tbd ${stubs}/libjvm.tbd ${stubs}/libjawt.tbd)
+    if(JNI_PELORN_MACOS_CROSS)
+      list(PREPEND stub_files ${stubs}/libSystem.tbd ${stubs}/libc++.tbd)
+    endif()
+    add_custom_command(OUTPUT ${stub_files}
+      COMMAND ${dir}/gen_macos_stubs.sh ${stubs} ${CMAKE_NM} $<TARGET_OBJECTS:${objects}>
+      DEPENDS ${dir}/gen_macos_stubs.sh $<TARGET_OBJECTS:${objects}> COMMAND_EXPAND_LISTS VERBATIM)
+    add_custom_target(${target}_stubs DEPENDS ${stub_files})
+    add_dependencies(${target} ${target}_stubs)
+    target_link_libraries(${target} PRIVATE ${stub_files})
+    set_target_properties(${target} PROPERTIES
+      INSTALL_NAME_DIR "@rpath"
+      BUILD_WITH_INSTALL_NAME_DIR ON
+      SKIP_BUILD_RPATH ON
+      LINK_DEPENDS ${dir}/macos/exports.txt)
+    target_link_options(${target} PRIVATE -Wl,-rpath,@loader_path
+      -Wl,-exported_symbols_list,${dir}/macos/exports.txt -Wl,-dead_strip)
   endif()
 endfunction()

@@ -7,6 +7,7 @@ packages=(
   nlohmann-json3-dev libgtest-dev
   openjdk-17-jdk-headless default-jdk-headless junit5
   valgrind
+  g++-mingw-w64-i686 binutils-mingw-w64-i686
 )
 
 missing=()
