@@ -13,9 +13,12 @@ function(jni_pelorn_export_policy target objects)
       BUILD_WITH_INSTALL_RPATH ON
       INSTALL_RPATH "$ORIGIN"
       LINK_DEPENDS ${dir}/linux/jni_pelorn.map)
-    target_link_options(${target} PRIVATE
-      -Wl,--version-script=${dir}/linux/jni_pelorn.map
-      -Wl,--exclude-libs,ALL -Wl,--enable-new-dtags -Wl,--as-needed)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${dir}/linux/jni_pelorn.map -Wl,--as-needed
+      -Wl,--no-undefined)
+    if(NOT JNI_PELORN_PORTABLE_LINUX)
+      # GNU ld: keep static archives' symbols local, and record RUNPATH (zig's linker does both anyway).
+      target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--enable-new-dtags)
+    endif()
 
   elseif(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")

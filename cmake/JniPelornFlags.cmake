@@ -12,5 +12,13 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_compile_options(jni_pelorn_flags INTERFACE -fstack-protector-strong
     $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
   target_link_options(jni_pelorn_flags INTERFACE
-    -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack -Wl,--no-undefined)
+    -Wl,-z,relro -Wl,-z,now -Wl,-z,noexecstack)
+endif()
+
+if(JNI_PELORN_PORTABLE_LINUX)
+  # zig's driver takes linker options as -Wl,a,b only.
+  foreach(lang C CXX)
+    set(CMAKE_${lang}_LINKER_WRAPPER_FLAG "-Wl,")
+    set(CMAKE_${lang}_LINKER_WRAPPER_FLAG_SEP ",")
+  endforeach()
 endif()

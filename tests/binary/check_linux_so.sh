@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Checks what a Linux build of the bridge records and exports:
-#   SONAME libjni_pelorn.so, RUNPATH $ORIGIN and nothing else, NEEDED libpelorn.so plus only the
-#   libraries named in the allowed list, and exactly the seventeen JNI entry points exported.
-# usage: check_linux_so.sh LIBRARY EXPECTED_EXPORTS ALLOWED_NEEDED...
+#   SONAME libjni_pelorn.so; RUNPATH $ORIGIN and nothing else; NEEDED libpelorn.so plus only the
+#   libraries allowed; exactly the seventeen JNI entry points exported; hardened (BIND_NOW, GNU_RELRO,
+#   a stack that is not executable); with --max-glibc V, no glibc symbol version newer than V.
+# usage: check_linux_so.sh [--max-glibc V] LIBRARY EXPECTED_EXPORTS ALLOWED_NEEDED...
 set -u
+max_glibc=
+if [ "${1:-}" = "--max-glibc" ]; then max_glibc=$2; shift 2; fi
 lib=$1; expected=$2; shift 2
 allowed_needed=("libpelorn.so" "$@")
 fail=0
 err() { echo "FAIL: $*"; fail=1; }
 
-dyn=$(readelf -d "$lib") || { echo "FAIL: readelf cannot read $lib"; exit 1; }
+dyn=$(readelf -dW "$lib") || { echo "FAIL: readelf cannot read $lib"; exit 1; }
 soname=$(sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p' <<<"$dyn")
 [ "$soname" = "libjni_pelorn.so" ] || err "SONAME is '$soname', expected libjni_pelorn.so"
 
@@ -25,14 +28,22 @@ for n in "${needed[@]}"; do
   [ $ok = 1 ] || err "unexpected NEEDED $n"
 done
 
-actual=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort)
-if ! diff <(sort "$expected") <(printf '%s\n' "$actual") >/tmp/exports.diff.$$; then
-  err "exported names differ from the expected list (< expected, > actual):"
-  cat /tmp/exports.diff.$$
-fi
-rm -f /tmp/exports.diff.$$
+grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dyn" || err "not linked with -z now (no BIND_NOW)"
+segments=$(readelf -lW "$lib")
+grep -q 'GNU_RELRO' <<<"$segments" || err "no GNU_RELRO segment"
+stack=$(awk '$1 == "GNU_STACK" {print $(NF-1)}' <<<"$segments")
+[ -n "$stack" ] || err "no GNU_STACK segment (the stack would be executable)"
+[[ "$stack" == *E* ]] && err "GNU_STACK is executable ($stack)"
 
-if [ $fail = 0 ]; then
-  echo "ok: $lib: SONAME $soname, RUNPATH $runpath, NEEDED ${needed[*]}, $(wc -l <<<"$actual") exports"
+actual=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort)
+diff <(sort "$expected") <(printf '%s\n' "$actual") >/dev/null ||
+  { err "exported names differ (< expected, > actual):"; diff <(sort "$expected") <(printf '%s\n' "$actual"); }
+
+glibc=$(objdump -T "$lib" | grep -oE 'GLIBC_[0-9]+(\.[0-9]+)+' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
+if [ -n "$max_glibc" ] && [ -n "$glibc" ]; then
+  [ "$(printf '%s\n%s\n' "$glibc" "$max_glibc" | sort -V | tail -n 1)" = "$max_glibc" ] ||
+    err "needs GLIBC_$glibc, newer than the floor $max_glibc: $(objdump -T "$lib" | grep -E "GLIBC_$glibc" | awk '{print $NF}' | paste -sd' ')"
 fi
+
+[ $fail = 0 ] && echo "ok: $lib: SONAME $soname, RUNPATH $runpath, NEEDED ${needed[*]}, $(wc -l <<<"$actual") exports, highest GLIBC_$glibc, BIND_NOW, GNU_RELRO, stack $stack"
 exit $fail
