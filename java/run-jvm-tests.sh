@@ -1,0 +1,31 @@
+#!/bin/sh
+# Runs one JVM test command and fails when the command fails or when the JVM's JNI checker
+# (-Xcheck:jni) complained. HotSpot prints its checker warnings on standard output, so both streams
+# are captured together, kept in LOG for later reading, and printed.
+#
+# usage: run-jvm-tests.sh LOG COMMAND [ARG...]
+set -u
+if [ "$#" -lt 2 ]; then
+    echo "usage: $0 LOG COMMAND [ARG...]" >&2
+    exit 2
+fi
+log=$1
+shift
+
+"$@" >"$log" 2>&1
+status=$?
+cat "$log"
+
+# "WARNING in native method" / "FATAL ERROR in native method": the checker's findings;
+# "JNI local refs": the checker's report of a native method exceeding its local reference capacity.
+if grep -n -E 'WARNING in native method|FATAL ERROR in native method|JNI local refs' "$log" >"$log.jni"; then
+    echo "run-jvm-tests: the JNI checker reported problems:" >&2
+    cat "$log.jni" >&2
+    exit 1
+fi
+rm -f "$log.jni"
+if [ "$status" -ne 0 ]; then
+    echo "run-jvm-tests: the JVM run failed with status $status" >&2
+    exit "$status"
+fi
+exit 0

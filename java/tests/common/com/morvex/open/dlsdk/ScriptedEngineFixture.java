@@ -1,0 +1,18 @@
+package com.morvex.open.dlsdk;
+
+import com.morvex.open.dlsdk.testing.FakeEngine;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeEach;
+
+/** Every test runs against a freshly scripted engine on its own thread, and leaves it afterwards. */
+abstract class ScriptedEngineFixture {
+    @BeforeEach
+    void scriptEngine() {
+        FakeEngine.begin();
+    }
+
+    @AfterEach
+    void leaveEngine() {
+        FakeEngine.end();
+    }
+}
