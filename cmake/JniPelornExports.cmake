@@ -13,8 +13,11 @@ function(jni_pelorn_export_policy target objects)
       BUILD_WITH_INSTALL_RPATH ON
       INSTALL_RPATH "$ORIGIN"
       LINK_DEPENDS ${dir}/linux/jni_pelorn.map)
-    target_link_options(${target} PRIVATE -Wl,--version-script=${dir}/linux/jni_pelorn.map -Wl,--as-needed
-      -Wl,--no-undefined)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${dir}/linux/jni_pelorn.map -Wl,--as-needed)
+    if(NOT JNI_PELORN_SANITIZE)
+      # clang leaves the sanitizer runtime to the executable, so a sanitized library has undefined names.
+      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
     if(NOT JNI_PELORN_PORTABLE_LINUX)
       # GNU ld: keep static archives' symbols local, and record RUNPATH (zig's linker does both anyway).
       target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--enable-new-dtags)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: native unit tests, JVM tests under -Xcheck:jni and the
-# binary checks of the Linux build, then the 32-bit Windows and macOS arm64 cross builds with theirs.
+# Builds everything and runs every test:
+#   linux-release  the portable Linux library (glibc 2.17 floor) and its binary check;
+#   dev            native unit tests, JVM tests under -Xcheck:jni (also against the release
+#                  library) and the binary checks of the developer build;
+#   win32, macos   the cross builds and the binary checks of what they export, import and record.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/install-cross.sh
-for preset in dev win32 macos; do
+for preset in linux-release dev win32 macos; do
   echo "=== $preset"
   cmake --preset "$preset"
   cmake --build --preset "$preset"
