@@ -8,4 +8,6 @@ set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig/zig-c++)
 set(CMAKE_AR llvm-ar-14)
 set(CMAKE_RANLIB llvm-ranlib-14)
 set(JNI_PELORN_PORTABLE_LINUX ON)
+# The shipped library carries its symbol table but no debug information.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--strip-debug")
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
