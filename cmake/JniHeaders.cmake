@@ -1,6 +1,6 @@
 # jni.h comes from the JDK; jni_md.h from the JDK for Linux and macOS (both Unix: default
-# visibility, no calling-convention keyword), and from cmake/win32 for 32-bit Windows, where the
-# JDK installed here has none.
+# visibility, no calling-convention keyword), and from cmake/win32 for the MinGW build of 32-bit
+# Windows, since the JDK installed here has none. Native builds use their own JDK's.
 set(_jni_hints)
 if(DEFINED ENV{JAVA_HOME})
   list(APPEND _jni_hints $ENV{JAVA_HOME}/include)
@@ -8,8 +8,12 @@ endif()
 list(APPEND _jni_hints /usr/lib/jvm/default-java/include /usr/lib/jvm/java-17-openjdk-amd64/include)
 find_path(JNI_PELORN_JNI_H_DIR jni.h HINTS ${_jni_hints} NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
-if(WIN32)
+if(MINGW)
   set(JNI_PELORN_JNI_MD_DIR ${CMAKE_CURRENT_LIST_DIR}/win32)
+elseif(EXISTS ${JNI_PELORN_JNI_H_DIR}/win32 AND WIN32)
+  set(JNI_PELORN_JNI_MD_DIR ${JNI_PELORN_JNI_H_DIR}/win32)   # a native build with a Windows JDK
+elseif(EXISTS ${JNI_PELORN_JNI_H_DIR}/darwin AND APPLE)
+  set(JNI_PELORN_JNI_MD_DIR ${JNI_PELORN_JNI_H_DIR}/darwin)  # a native build with a macOS JDK
 else()
   set(JNI_PELORN_JNI_MD_DIR ${JNI_PELORN_JNI_H_DIR}/linux)
 endif()

@@ -23,6 +23,10 @@ function(jni_pelorn_export_policy target objects)
       target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--enable-new-dtags)
     endif()
 
+  elseif(WIN32 AND MSVC)
+    # Visual C++ exports a stdcall function under its decorated name (_name@bytes) by itself.
+    target_link_libraries(${target} PRIVATE pelorn)
+
   elseif(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
     set(implib ${CMAKE_CURRENT_BINARY_DIR}/pelorn-import/libpelorn.a)

@@ -1,12 +1,15 @@
 # Compiler and linker flags shared by every target of ours: warnings as errors, hidden symbols,
 # and the hardening that every Linux build carries.
-set(JNI_PELORN_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror)
-
 add_library(jni_pelorn_flags INTERFACE)
-target_compile_options(jni_pelorn_flags INTERFACE
-  ${JNI_PELORN_WARNINGS}
-  $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>
-  -fvisibility=hidden)
+if(MSVC)
+  # A native Windows build with Visual C++ (see .github/workflows/native.yml).
+  target_compile_options(jni_pelorn_flags INTERFACE /W4 /WX /permissive- /utf-8 /EHsc /GS)
+else()
+  target_compile_options(jni_pelorn_flags INTERFACE
+    -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror
+    $<$<COMPILE_LANGUAGE:CXX>:-fvisibility-inlines-hidden>
+    -fvisibility=hidden)
+endif()
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   target_compile_options(jni_pelorn_flags INTERFACE -fstack-protector-strong
