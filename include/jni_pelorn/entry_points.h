@@ -25,7 +25,8 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(stopTask)(JNIEnv* env, jobject self, jlo
 JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(deleteTask)(JNIEnv* env, jobject self, jlong taskId, jboolean flag);
 
 // Task state and lists
-JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskState)(JNIEnv* env, jobject self, jlong taskId, jobject taskState);
+JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskState)(JNIEnv* env, jobject self, jlong taskId,
+                                                      jobject taskState);
 JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getUnfinishedTask)(JNIEnv* env, jobject self, jlongArray ids,
                                                            jobject intHolder);
 JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getFinishedTask)(JNIEnv* env, jobject self, jlongArray ids,
@@ -40,7 +41,8 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(setConcurrentTaskCount)(JNIEnv* env, job
 JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(setDownloadSpeedLimit)(JNIEnv* env, jobject self, jint limit);
 JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(setUploadSpeedLimit)(JNIEnv* env, jobject self, jint limit);
 JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(setUploadSwitch)(JNIEnv* env, jobject self, jint value);
-JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(setDynamicLinkAcceleration)(JNIEnv* env, jobject self, jboolean enabled);
+JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(setDynamicLinkAcceleration)(JNIEnv* env, jobject self,
+                                                                    jboolean enabled);
 
 #ifdef __cplusplus
 }

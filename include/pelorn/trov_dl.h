@@ -115,9 +115,11 @@ TROV_DL_API int32_t TROV_DL_CALL trov_dl_set_dynamic_link_acceleration(int32_t e
 #define TROV_DL_PTR sizeof(void*)
 TROV_DL_LAYOUT_CHECK(sizeof(void*) == 4 || sizeof(void*) == 8, "pointers of 4 or 8 bytes");
 TROV_DL_LAYOUT_CHECK(TROV_DL_OFFSET(trov_dl_init_param, app_id) == 0, "init_param.app_id");
-TROV_DL_LAYOUT_CHECK(TROV_DL_OFFSET(trov_dl_init_param, app_version) == TROV_DL_PTR, "init_param.app_version");
+TROV_DL_LAYOUT_CHECK(TROV_DL_OFFSET(trov_dl_init_param, app_version) == TROV_DL_PTR,
+                     "init_param.app_version");
 TROV_DL_LAYOUT_CHECK(TROV_DL_OFFSET(trov_dl_init_param, cfg_path) == 2 * TROV_DL_PTR, "init_param.cfg_path");
-TROV_DL_LAYOUT_CHECK(TROV_DL_OFFSET(trov_dl_init_param, save_tasks) == 3 * TROV_DL_PTR, "init_param.save_tasks");
+TROV_DL_LAYOUT_CHECK(TROV_DL_OFFSET(trov_dl_init_param, save_tasks) == 3 * TROV_DL_PTR,
+                     "init_param.save_tasks");
 TROV_DL_LAYOUT_CHECK(sizeof(trov_dl_init_param) == 4 * TROV_DL_PTR, "init_param: 32 bytes, or 16 on 32-bit");
 
 TROV_DL_LAYOUT_CHECK(TROV_DL_OFFSET(trov_dl_p2sp_task_param, save_path) == 0, "p2sp.save_path");

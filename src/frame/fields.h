@@ -25,7 +25,9 @@ struct FieldType<jint> {
 template <>
 struct FieldType<jlong> {
     static constexpr const char kSignature[] = "J";
-    static void set(JNIEnv* env, jobject obj, jfieldID id, jlong v) noexcept { env->SetLongField(obj, id, v); }
+    static void set(JNIEnv* env, jobject obj, jfieldID id, jlong v) noexcept {
+        env->SetLongField(obj, id, v);
+    }
 };
 
 template <>
@@ -34,7 +36,9 @@ struct FieldType<jstring> {
     static jstring get(JNIEnv* env, jobject obj, jfieldID id) noexcept {
         return static_cast<jstring>(env->GetObjectField(obj, id));
     }
-    static void set(JNIEnv* env, jobject obj, jfieldID id, jstring v) noexcept { env->SetObjectField(obj, id, v); }
+    static void set(JNIEnv* env, jobject obj, jfieldID id, jstring v) noexcept {
+        env->SetObjectField(obj, id, v);
+    }
 };
 
 // Reads the field `name` of type T of obj, whose runtime class is cls, into *out.

@@ -12,7 +12,7 @@ namespace jni_pelorn::frame {
 // state object). A null reference (the JVM handed out none) is not deleted.
 template <typename T>
 class ScopedLocalRef {
-public:
+  public:
     ScopedLocalRef(JNIEnv* env, T ref) noexcept : env_(env), ref_(ref) {}
     ~ScopedLocalRef() {
         if (ref_ != nullptr) env_->DeleteLocalRef(ref_);
@@ -22,14 +22,14 @@ public:
 
     T get() const noexcept { return ref_; }
 
-private:
+  private:
     JNIEnv* env_;
     T ref_;
 };
 
 // The runtime class of an object whose fields the entry point reads or writes, deleted on return.
 class ScopedObjectClass : public ScopedLocalRef<jclass> {
-public:
+  public:
     ScopedObjectClass(JNIEnv* env, jobject obj) noexcept : ScopedLocalRef(env, env->GetObjectClass(obj)) {}
 };
 
@@ -37,7 +37,7 @@ public:
 // nothing; a String whose characters the JVM cannot hand out also gives null, and failed() tells the
 // two apart (the JVM then has an OutOfMemoryError pending).
 class ScopedUtfChars {
-public:
+  public:
     ScopedUtfChars(JNIEnv* env, jstring str) noexcept
         : env_(env), str_(str), chars_(str != nullptr ? env->GetStringUTFChars(str, nullptr) : nullptr) {}
     ~ScopedUtfChars() {
@@ -49,7 +49,7 @@ public:
     const char* c_str() const noexcept { return chars_; }
     bool failed() const noexcept { return str_ != nullptr && chars_ == nullptr; }
 
-private:
+  private:
     JNIEnv* env_;
     jstring str_;
     const char* chars_;
@@ -60,9 +60,11 @@ private:
 // nothing: get() is null and size() is 0. When the JVM cannot hand out the elements, failed() is true
 // and the length is not asked for.
 class ScopedLongArrayElements {
-public:
+  public:
     ScopedLongArrayElements(JNIEnv* env, jlongArray array) noexcept
-        : env_(env), array_(array), elements_(array != nullptr ? env->GetLongArrayElements(array, nullptr) : nullptr),
+        : env_(env),
+          array_(array),
+          elements_(array != nullptr ? env->GetLongArrayElements(array, nullptr) : nullptr),
           size_(elements_ != nullptr ? env->GetArrayLength(array) : 0) {}
     ~ScopedLongArrayElements() {
         if (elements_ != nullptr) env_->ReleaseLongArrayElements(array_, elements_, 0);
@@ -74,7 +76,7 @@ public:
     jsize size() const noexcept { return size_; }
     bool failed() const noexcept { return array_ != nullptr && elements_ == nullptr; }
 
-private:
+  private:
     JNIEnv* env_;
     jlongArray array_;
     jlong* elements_;

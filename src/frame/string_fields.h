@@ -15,10 +15,11 @@ namespace jni_pelorn::frame {
 
 template <std::size_t N>
 class ScopedStringFields {
-public:
+  public:
     // Stops at the first failure (a field that cannot be found, characters the JVM cannot hand out);
     // ok() then is false and only what was taken is given back.
-    ScopedStringFields(JNIEnv* env, jobject obj, jclass cls, const char* const (&names)[N]) noexcept : env_(env) {
+    ScopedStringFields(JNIEnv* env, jobject obj, jclass cls, const char* const (&names)[N]) noexcept
+        : env_(env) {
         for (; read_ < N; ++read_) {
             if (!read_field(env, obj, cls, names[read_], &values_[read_])) return;
         }
@@ -42,7 +43,7 @@ public:
     // The characters of field i, or null for a null String.
     const char* c_str(std::size_t i) const noexcept { return chars_[i]; }
 
-private:
+  private:
     JNIEnv* env_;
     jstring values_[N] = {};
     const char* chars_[N] = {};
