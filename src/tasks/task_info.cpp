@@ -1,6 +1,5 @@
 // Task info queries: getTaskInfo, one named item of a task as a compact JSON text.
 #include <cstring>
-#include <string>
 
 #include "frame/fields.h"
 #include "frame/java_string.h"
@@ -13,30 +12,44 @@
 namespace {
 
 using namespace jni_pelorn::frame;
+using jni_pelorn::tasks::InfoText;
+using jni_pelorn::tasks::kMaxInfoText;
+using jni_pelorn::tasks::kMaxInfoValue;
 using jni_pelorn::tasks::text_info_json;
 using jni_pelorn::tasks::traffic_info_json;
 
-constexpr uint32_t kValueBufferSize = 4096;
+constexpr uint32_t kValueBufferSize = kMaxInfoValue;
 
 enum class InfoKind { kText, kTraffic, kUnknown };
 
-// Exact, byte for byte: no case folding, no trimming, no prefixes.
+// Exact, byte for byte: no case folding, no trimming, no prefixes. The first byte picks the one key
+// that can match.
 InfoKind info_kind(const char* key) noexcept {
-    for (const char* text_key : {"url", "save_path", "save_name"}) {
-        if (std::strcmp(key, text_key) == 0) return InfoKind::kText;
+    switch (key[0]) {
+        case 'u':
+            return std::strcmp(key, "url") == 0 ? InfoKind::kText : InfoKind::kUnknown;
+        case 's':
+            return std::strcmp(key, "save_path") == 0 || std::strcmp(key, "save_name") == 0
+                       ? InfoKind::kText
+                       : InfoKind::kUnknown;
+        case 't':
+            return std::strcmp(key, "traffic") == 0 ? InfoKind::kTraffic : InfoKind::kUnknown;
+        default:
+            return InfoKind::kUnknown;
     }
-    return std::strcmp(key, "traffic") == 0 ? InfoKind::kTraffic : InfoKind::kUnknown;
 }
 
-// The largest text: every value byte escaped as \u00XX (six bytes), plus the key, quotes and braces.
-// Its modified UTF-8 form is no longer (escapes and U+FFFD stay in the BMP; a four-byte character
-// becomes six bytes, but that is 1.5 per byte, below 6).
-constexpr std::size_t kMaxTextLength = 6 * kValueBufferSize + 32;
+// A text with bytes above 0x7F: converted to modified UTF-8 on a stack buffer of its own, which only
+// this rare path pays for. The modified form is no longer than kMaxInfoText (escapes and U+FFFD stay
+// in the BMP; a four-byte character becomes six bytes, 1.5 per byte, below the 6 the bound allows).
+[[gnu::noinline]] jstring new_string_converted(JNIEnv* env, const InfoText& text) noexcept {
+    char scratch[kMaxInfoText + 1];
+    return new_java_string(env, text.bytes, text.size, scratch, sizeof scratch);
+}
 
 // Stores the text in the holder; false when the JVM could not take it (an exception is pending).
-bool store_text(JNIEnv* env, jobject holder, const std::string& text) noexcept {
-    char scratch[kMaxTextLength + 1];
-    const jstring value = new_java_string(env, text.c_str(), text.size(), scratch, sizeof scratch);
+bool store_text(JNIEnv* env, jobject holder, const InfoText& text) noexcept {
+    const jstring value = text.ascii ? env->NewStringUTF(text.bytes) : new_string_converted(env, text);
     return value != nullptr && write_holder(env, holder, value);
 }
 
@@ -49,7 +62,7 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskInfo)(JNIEnv* env, jobject, jlong
     const ScopedUtfChars key_chars(env, key);
     if (key_chars.c_str() == nullptr) return DL_ERR_INVALID_ARGUMENT;
 
-    std::string text;
+    InfoText text;
     jint rc;
     switch (info_kind(key_chars.c_str())) {
         case InfoKind::kText: {

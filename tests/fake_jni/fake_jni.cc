@@ -565,8 +565,18 @@ void JNICALL DeleteLocalRef(JNIEnv* env, jobject obj) {
 
 // --- every other slot ---
 
+// One trap stands in for functions of every type: it only reads the JNIEnv* that all of them take
+// first, and it never returns, so the caller's idea of its type is never acted upon. Clang's check of
+// the function type at indirect calls (-fsanitize=function) would report each such call; it is off
+// for the traps, so that a sanitized run reports the unexpected call itself instead.
+#if defined(__clang__)
+#define FAKE_JNI_ANY_TYPE __attribute__((no_sanitize("function")))
+#else
+#define FAKE_JNI_ANY_TYPE
+#endif
+
 template <std::size_t Index>
-void JNICALL Trap(JNIEnv* env) {
+FAKE_JNI_ANY_TYPE void JNICALL Trap(JNIEnv* env) {
     State& s = State::Of(env);
     const std::string what = "unexpected function " + SlotName(Index);
     s.log.push_back(what);

@@ -1,0 +1,10 @@
+package com.morvex.open.dlsdk.bench;
+
+/** One way for Java to call the engine. */
+public interface Contender {
+    /** Short name, as printed. */
+    String name();
+
+    /** A new op that makes one call of the row's method with the fixture's objects. */
+    Op op(Row row, Fixture f);
+}

@@ -1,0 +1,7 @@
+package com.morvex.open.dlsdk.bench;
+
+/** One call of one method by one contender, with everything it needs bound in. */
+public interface Op {
+    /** Makes the call once; returns its result code. */
+    int call();
+}

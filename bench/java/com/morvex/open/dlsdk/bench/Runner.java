@@ -1,0 +1,7 @@
+package com.morvex.open.dlsdk.bench;
+
+/** Runs an {@link Op} n times; see {@link Loop}. */
+public interface Runner {
+    /** Returns the sum of the results, which the caller consumes so that no call can be dropped. */
+    int run(Op op, int n);
+}

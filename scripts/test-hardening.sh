@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Proof under faults, bad input and load.
+#
+#   scripts/test-hardening.sh               the CI run (about 10 minutes on two cores):
+#       1. the sanitizer build (preset asan: clang-14, AddressSanitizer, UndefinedBehaviorSanitizer,
+#          LeakSanitizer) of the bridge, the stand-in engine and the native tests, and ctest over it:
+#          the native and engine tests, and each fuzz target for a fixed number of runs over its
+#          checked-in seeds (tests fuzz_*);
+#       2. the developer build's native and engine test binaries under valgrind memcheck.
+#     The JVM soak's short run is a test of the developer build (jvm_soak_short, ctest --preset dev).
+#
+#   scripts/test-hardening.sh --long-fuzz [RUNS]
+#       each fuzz target for RUNS executions (default 10000000) from its seeds, one after the other,
+#       in build/asan/fuzz-long/<target>; a finding stops it and is kept there under artifacts/.
+#
+#   scripts/test-hardening.sh --long-soak [CALLS]
+#       the JVM soak with CALLS entry-point calls (default 20000000) across 8 threads, under
+#       -Xcheck:jni, with resident memory allowed to grow by less than 8 MiB after warm-up.
+#
+# JNI_PELORN_JOBS sets the build's parallel jobs (default 2).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JNI_PELORN_JOBS:-2}
+
+asan_build() {
+  cmake --preset asan
+  cmake --build --preset asan -j "$jobs"
+}
+
+valgrind_run() {
+  # Errors and leaks (definite, indirect, possible) fail the run.
+  valgrind --error-exitcode=1 --leak-check=full --show-leak-kinds=definite,indirect,possible \
+    --errors-for-leak-kinds=definite,indirect,possible --track-origins=yes --quiet "$@" --gtest_brief=1
+  echo "valgrind: $1: no error, no leak"
+}
+
+case "${1:-}" in
+  "")
+    echo "=== sanitizers: build (preset asan)"
+    asan_build
+    echo "=== sanitizers: native and engine tests, fuzz targets' short runs"
+    ctest --preset asan -j "$jobs"
+    echo "=== valgrind memcheck: native and engine tests of the developer build"
+    cmake --preset dev
+    cmake --build --preset dev -j "$jobs" --target jni_pelorn_native_tests pelorn_engine_tests
+    valgrind_run build/dev/bin/jni_pelorn_native_tests
+    valgrind_run build/dev/bin/pelorn_engine_tests
+    echo "=== hardening: all passed"
+    ;;
+  --long-fuzz)
+    runs=${2:-10000000}
+    asan_build
+    mkdir -p build/asan/fuzz-long
+    for target in fuzz_task_info fuzz_modified_utf8; do
+      log=build/asan/fuzz-long/$target.log
+      echo "=== $target: $runs runs (progress in $log)"
+      status=0
+      ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+      UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        sh tests/fuzz/run-fuzz.sh "$PWD/build/asan/bin/$target" "$PWD/build/asan/fuzz-long/$target" \
+          "$PWD/tests/fuzz/corpus/$target" -runs="$runs" -max_len=512 -seed=0 >"$log" 2>&1 || status=$?
+      grep -E '^#[0-9]+ +DONE|^stat::|FINDING|ERROR|SUMMARY|^run-fuzz' "$log" || true
+      [ "$status" -eq 0 ] || { echo "=== $target failed: see $log" >&2; exit 1; }
+    done
+    ;;
+  --long-soak)
+    calls=${2:-20000000}
+    cmake --preset dev
+    cmake --build --preset dev -j "$jobs" --target jvm_soak
+    sh java/run-jvm-tests.sh build/dev/java/soak/soak-long.log \
+      sh build/dev/java/soak/run-soak.sh --calls "$calls" --max-rss-growth-mib 8
+    ;;
+  *)
+    sed -n '2,24p' "$0" >&2
+    exit 2
+    ;;
+esac
