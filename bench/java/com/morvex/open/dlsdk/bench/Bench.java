@@ -37,6 +37,7 @@ public final class Bench {
     private int forks = 5;
     private int threadForks = 3;
     private boolean withThreads = true;
+    private boolean withCalls = true;
     private Path out = Path.of("bench-results");
     private String rows = "all";
     private String contenderList = "all";
@@ -51,6 +52,9 @@ public final class Bench {
     private String jvm = "?";
     private int batchesPerFigure;
     private final List<Double> warmBatches = new ArrayList<>();
+    private int threadRounds;
+    private String othersOfFork = "?";
+    private int disturbedRounds;
 
     public static void main(String[] args) throws Exception {
         Bench b = new Bench();
@@ -63,6 +67,7 @@ public final class Bench {
                 case "--rows": b.rows = args[++i]; break;
                 case "--contenders": b.contenderList = args[++i]; break;
                 case "--no-threads": b.withThreads = false; break;
+                case "--no-calls": b.withCalls = false; break;
                 default: throw new IllegalArgumentException("unknown option " + args[i]);
             }
         }
@@ -72,7 +77,7 @@ public final class Bench {
     private void run() throws Exception {
         Files.createDirectories(out);
         loads.add("start: " + loadAverage());
-        for (int fork = 1; fork <= forks; fork++) {
+        for (int fork = 1; withCalls && fork <= forks; fork++) {
             System.err.printf("fork %d/%d (per-call figures), load %s%n", fork, forks, loadAverage());
             fork("calls", fork, rows, contenderList);
         }
@@ -88,7 +93,7 @@ public final class Bench {
         Files.write(out.resolve("results.tsv"), raw, StandardCharsets.UTF_8);
         String report = report();
         Files.writeString(out.resolve("results.md"), report, StandardCharsets.UTF_8);
-        chart();
+        if (!calls.isEmpty()) chart();
         System.out.print(report);
     }
 
@@ -115,7 +120,8 @@ public final class Bench {
             }
         }
         if (p.waitFor() != 0) throw new IllegalStateException("fork " + fork + " (" + mode + ") failed");
-        loads.add(mode + " fork " + fork + ": " + before + " before, " + loadAverage() + " after");
+        loads.add(mode + " fork " + fork + ": " + before + " before, " + loadAverage() + " after; other processes used "
+                + othersOfFork + " CPUs on average meanwhile");
     }
 
     private void take(String line) {
@@ -128,11 +134,17 @@ public final class Bench {
                 warmBatches.add(Double.parseDouble(f[7]));
                 break;
             case "threads":
+                threadRounds++;
+                if (Integer.parseInt(f[7]) != 0) {
+                    disturbedRounds++;
+                    break;
+                }
                 threads.computeIfAbsent(f[1] + "\t" + f[2], k -> new ArrayList<>()).add(new double[] {
                         Double.parseDouble(f[3]), Double.parseDouble(f[4]), Double.parseDouble(f[5]),
                         Double.parseDouble(f[6])});
                 break;
             case "jvm": jvm = f[1]; break;
+            case "others": othersOfFork = f[1]; break;
             case "note": case "mismatch": notes.add(line.replace('\t', ' ')); break;
             default: break;
         }
@@ -242,7 +254,7 @@ public final class Bench {
         b.append("- JVM: ").append(jvm).append('\n');
         b.append("- machine: ").append(cpuModel()).append(", ").append(Runtime.getRuntime().availableProcessors())
                 .append(" CPUs\n");
-        b.append("- per-call figures: ").append(forks).append(" forks, ").append(batchesPerFigure)
+        if (!calls.isEmpty()) b.append("- per-call figures: ").append(forks).append(" forks, ").append(batchesPerFigure)
                 .append(" timed batches per figure and fork (median per fork); shown: median over forks (min–max)\n");
         double[] warm = stats(warmBatches);
         if (warm != null) {
@@ -251,29 +263,19 @@ public final class Bench {
                             + " median %.0f batches per figure, at most %.0f (cap %d)%n",
                     warm[0], warm[2], quick ? 60 : 300));
         }
-        b.append("- load average (1, 5, 15 min):\n");
+        b.append("- load average (1, 5, 15 min; the benchmark's own threads count in it) and what other processes"
+                + " used of the 2 CPUs (from /proc/stat, the fork's own CPU time taken off):\n");
         for (String l : loads) b.append("  - ").append(l).append('\n');
         for (String n : notes) b.append("- ").append(n).append('\n');
 
-        b.append("\n## CPU time per call, ns (process CPU time / calls)\n\n");
-        table(b, cs, rs, 1);
-        b.append("\n## Wall time per call, ns\n\n");
-        table(b, cs, rs, 0);
+        if (!calls.isEmpty()) perCall(b, cs, rs);
 
-        b.append("\n## Ratios of ours to each contender (CPU time, fork by fork)\n\n");
-        b.append("| method |");
-        for (String c : cs) if (!c.equals("ours")) b.append(" ours/").append(c).append(" |");
-        b.append("\n|---|");
-        for (String c : cs) if (!c.equals("ours")) b.append("---|");
-        b.append('\n');
-        for (Row r : rs) {
-            b.append("| ").append(r.label).append(r.scalar ? " (scalar)" : "").append(" |");
-            for (String c : cs) if (!c.equals("ours")) b.append(' ').append(spread(ratio(r, c), true)).append(" |");
-            b.append('\n');
-        }
-
-        if (!threads.isEmpty()) {
+        if (threadRounds > 0) {
             b.append("\n## One thread and two threads at once (throughput, millions of calls per second)\n\n");
+            b.append(String.format(Locale.ROOT, "%d forks; %d rounds (one thread, then two, %.0f ms each) of which %d kept:"
+                            + " a round in which other processes used more than a quarter of a CPU (/proc/stat) is left"
+                            + " out. Median of the kept rounds (min–max).%n%n",
+                    threadForks, threadRounds, quick ? 40.0 : 200.0, threadRounds - disturbedRounds));
             b.append("| method | contender | 1 thread | 2 threads | 2 / 1 | CPU ns/call, 1 thread | CPU ns/call, 2 threads |\n");
             b.append("|---|---|---|---|---|---|---|\n");
             for (Row r : THREAD_ROWS) {
@@ -322,6 +324,25 @@ public final class Bench {
             }
         }
         return b.toString();
+    }
+
+    private void perCall(StringBuilder b, List<String> cs, List<Row> rs) {
+        b.append("\n## CPU time per call, ns (process CPU time / calls)\n\n");
+        table(b, cs, rs, 1);
+        b.append("\n## Wall time per call, ns\n\n");
+        table(b, cs, rs, 0);
+
+        b.append("\n## Ratios of ours to each contender (CPU time, fork by fork)\n\n");
+        b.append("| method |");
+        for (String c : cs) if (!c.equals("ours")) b.append(" ours/").append(c).append(" |");
+        b.append("\n|---|");
+        for (String c : cs) if (!c.equals("ours")) b.append("---|");
+        b.append('\n');
+        for (Row r : rs) {
+            b.append("| ").append(r.label).append(r.scalar ? " (scalar)" : "").append(" |");
+            for (String c : cs) if (!c.equals("ours")) b.append(' ').append(spread(ratio(r, c), true)).append(" |");
+            b.append('\n');
+        }
     }
 
     private void table(StringBuilder b, List<String> cs, List<Row> rs, int what) {

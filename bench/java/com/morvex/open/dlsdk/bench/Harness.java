@@ -5,6 +5,8 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.lang.management.CompilationMXBean;
 import java.lang.management.ManagementFactory;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
@@ -36,7 +38,7 @@ public final class Harness {
 
     record Settings(double batchMs, int minWarm, int maxWarm, int rounds, double threadMs, int threadRounds) {
         static Settings of(boolean quick) {
-            return quick ? new Settings(2, 6, 60, 4, 40, 3) : new Settings(10, 20, 300, 16, 200, 9);
+            return quick ? new Settings(2, 6, 60, 4, 40, 3) : new Settings(10, 20, 300, 16, 200, 12);
         }
     }
 
@@ -244,13 +246,33 @@ public final class Harness {
             workers[k].start();
         }
         ready.await();
+        long busy0 = machineBusyNanos();
         long c0 = Clock.processCpuNanos();
         go.countDown();
         Thread.sleep((long) s.threadMs);
         stop.set(true);
         for (Thread w : workers) w.join();
         long c1 = Clock.processCpuNanos();
-        return new double[] {Arrays.stream(rate).sum(), (double) (c1 - c0) / Arrays.stream(calls).sum()};
+        long busy1 = machineBusyNanos();
+        // What other processes used of the machine meanwhile, in nanoseconds of one CPU.
+        double others = Math.max(0, (busy1 - busy0) - (c1 - c0));
+        return new double[] {Arrays.stream(rate).sum(), (double) (c1 - c0) / Arrays.stream(calls).sum(), others};
+    }
+
+    /**
+     * CPU time the whole machine spent busy (all processes, all CPUs) since boot, from /proc/stat, in
+     * nanoseconds; its unit is a clock tick (10 ms). 0 where there is no /proc/stat.
+     */
+    static long machineBusyNanos() {
+        try {
+            String[] f = Files.readAllLines(Path.of("/proc/stat")).get(0).trim().split("\\s+");
+            // cpu user nice system idle iowait irq softirq steal ...
+            long ticks = 0;
+            for (int i : new int[] {1, 2, 3, 6, 7, 8}) ticks += Long.parseLong(f[i]);
+            return ticks * 10_000_000L;
+        } catch (IOException | RuntimeException e) {
+            return 0;
+        }
     }
 
     private void threads(List<Contender> contenders, List<Row> rows) throws Exception {
@@ -273,7 +295,10 @@ public final class Harness {
                 double[] one = throughput(f, 1);
                 double[] two = throughput(f, 2);
                 if (round == 0) continue;
-                System.out.printf("threads\t%s\t%.1f\t%.1f\t%.3f\t%.3f%n", f.key(), one[0], two[0], one[1], two[1]);
+                // A round in which other processes took more than a quarter of a CPU is marked disturbed.
+                boolean disturbed = Math.max(one[2], two[2]) > 0.25 * s.threadMs * 1e6;
+                System.out.printf("threads\t%s\t%.1f\t%.1f\t%.3f\t%.3f\t%d\t%.0f%n", f.key(), one[0], two[0], one[1],
+                        two[1], disturbed ? 1 : 0, Math.max(one[2], two[2]) / 1e6);
             }
         }
     }
@@ -318,6 +343,9 @@ public final class Harness {
         }
         check(contenders, rows);
         System.out.println("jvm\t" + System.getProperty("java.vm.name") + " " + Runtime.version());
+        long busy0 = machineBusyNanos();
+        long cpu0 = Clock.processCpuNanos();
+        long wall0 = System.nanoTime();
         if (mode.equals("check")) {
             System.out.println("checked\t" + contenders.size() + " contenders, " + rows.size() + " rows");
         } else if (mode.equals("calls")) {
@@ -327,6 +355,9 @@ public final class Harness {
         } else {
             h.threads(contenders, rows);
         }
+        // What other processes used of the machine while this fork measured, in CPUs (1.0 = one busy CPU).
+        double others = Math.max(0, (machineBusyNanos() - busy0) - (Clock.processCpuNanos() - cpu0));
+        System.out.printf("others\t%.3f%n", others / (System.nanoTime() - wall0));
         System.out.println("sink\t" + sink);
     }
 }
