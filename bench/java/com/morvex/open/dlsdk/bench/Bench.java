@@ -394,7 +394,7 @@ public final class Bench {
             }
         }
         String title = "CPU time per call (median of " + forks + " forks), " + jvm.replace('"', '\'')
-                + ", load " + loadAverage() + (quick ? ", QUICK RUN" : "");
+                + ", " + loads.get(0).replace("start", "load average at the start") + (quick ? ", QUICK RUN" : "");
         String script = String.join("\n",
                 "set terminal pngcairo size 1800,900 font ',11'",
                 "set output 'chart.png'",
