@@ -313,16 +313,16 @@ struct FakeJvm::State {
         }
         if (ref == nullptr) return nullptr;
         Entity& object = entities[ref->entity];
-        const FieldSpec& spec = entities[box->cls].fields[box->index];
+        const FieldSpec& declared = entities[box->cls].fields[box->index];
         if (box->cls != object.cls) {
-            Violation(std::string(fn) + ": field id " + entities[box->cls].name + "." + spec.name +
+            Violation(std::string(fn) + ": field id " + entities[box->cls].name + "." + declared.name +
                       " used on an object of class " + entities[object.cls].name);
             return nullptr;
         }
         const bool fits =
-            std::string(want) == "L" ? IsObjectSignature(spec.signature) : spec.signature == want;
+            std::string(want) == "L" ? IsObjectSignature(declared.signature) : declared.signature == want;
         if (!fits) {
-            Violation(std::string(fn) + ": field " + spec.name + " has signature " + spec.signature);
+            Violation(std::string(fn) + ": field " + declared.name + " has signature " + declared.signature);
             return nullptr;
         }
         return &object.values[box->index];
