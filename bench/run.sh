@@ -3,11 +3,13 @@
 # JNR-FFI and the Foreign Function API, all against a no-op engine. See bench/README.md.
 #
 #   bench/run.sh            the full run (5 forks, then 3 forks of one/two threads): results go to
-#                           bench/results/ (results.md, results.tsv, chart.png); takes about 10 minutes
+#                           bench/results/ (results.md, summary.md, results.tsv, chart.png); takes
+#                           about 12 minutes
 #   bench/run.sh --quick    a sanity run of a minute; results go to build/.../bench/quick/
 #
 # Other options go to the driver: --forks N, --thread-forks N, --rows LIST, --contenders LIST,
-# --no-threads, --out DIR. Publish only figures from a quiet machine: the load average is printed.
+# --no-threads, --no-calls, --out DIR. Publish only figures from a quiet machine: the load average
+# and what other processes used of the CPUs are printed with the results.
 #
 #   bench/run.sh harness spin SECONDS false ROW CONTENDER
 #                           one figure over and over in one JVM, for a profiler, e.g.

@@ -93,6 +93,7 @@ public final class Bench {
         Files.write(out.resolve("results.tsv"), raw, StandardCharsets.UTF_8);
         String report = report();
         Files.writeString(out.resolve("results.md"), report, StandardCharsets.UTF_8);
+        if (!calls.isEmpty()) Files.writeString(out.resolve("summary.md"), summary(), StandardCharsets.UTF_8);
         if (!calls.isEmpty()) chart();
         System.out.print(report);
     }
@@ -322,6 +323,41 @@ public final class Bench {
                                 ": two threads %.2fx one, contract floor %.2fx (ours/floor %.2f, within 10%%)%n",
                                 ours[0], floor[0], rel));
             }
+        }
+        return b.toString();
+    }
+
+    /** The two short tables of bench/README.md: medians, and ratios with the forks' range where it decides. */
+    private String summary() {
+        List<String> cs = present();
+        StringBuilder b = new StringBuilder("| method |");
+        for (String c : cs) b.append(' ').append(c).append(" |");
+        b.append("\n|---|");
+        for (int i = 0; i < cs.size(); i++) b.append("---|");
+        b.append('\n');
+        for (Row r : rowsPresent()) {
+            b.append("| ").append(r.label).append(" |");
+            for (String c : cs) {
+                double[] v = stats(perFork(r, c, 1));
+                b.append(' ').append(v == null ? "–" : ns(v[0])).append(" |");
+            }
+            b.append('\n');
+        }
+        b.append("\n| method |");
+        for (String c : cs) if (!c.equals("ours")) b.append(" / ").append(c).append(" |");
+        b.append("\n|---|");
+        for (String c : cs) if (!c.equals("ours")) b.append("---|");
+        b.append('\n');
+        for (Row r : rowsPresent()) {
+            b.append("| ").append(r.label).append(" |");
+            for (String c : cs) {
+                if (c.equals("ours")) continue;
+                double[] v = ratio(r, c);
+                boolean decides = c.equals("contract") || (r.scalar && (c.equals("empty") || c.equals("ffm")));
+                b.append(' ').append(v == null ? "–" : decides ? spread(v, true)
+                        : String.format(Locale.ROOT, v[0] < 10 ? "%.2f" : "%.1f", v[0])).append(" |");
+            }
+            b.append('\n');
         }
         return b.toString();
     }
