@@ -13,8 +13,6 @@ enum {
     // A required Java reference argument is null, or the JVM failed to hand out what the call needs
     // (then a JVM exception is pending and the Java caller sees that instead of this code).
     DL_ERR_INVALID_ARGUMENT = 9112,
-    // The bridge ran out of native memory while building a getTaskInfo text.
-    DL_ERR_OUT_OF_MEMORY = 9113,
     // getTaskInfo was given a key that is none of "url", "save_path", "save_name", "traffic".
     DL_ERR_UNSUPPORTED_INFO_KEY = 9505,
 };

@@ -72,7 +72,7 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskInfo)(JNIEnv* env, jobject, jlong
             if (rc != 0) return rc;
             // A length beyond the buffer is cut to the buffer: nothing past it is read.
             const std::size_t n = length < kValueBufferSize ? length : kValueBufferSize;
-            if (!text_info_json(key_chars.c_str(), value, n, text)) return DL_ERR_OUT_OF_MEMORY;
+            text_info_json(key_chars.c_str(), std::strlen(key_chars.c_str()), value, n, text);
             break;
         }
         case InfoKind::kTraffic: {
@@ -80,7 +80,7 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskInfo)(JNIEnv* env, jobject, jlong
             uint32_t length = sizeof traffic;
             rc = trov_dl_get_task_info(taskId, key_chars.c_str(), &traffic, &length);
             // Written whatever the engine answered: the counters as they stand.
-            if (!traffic_info_json(traffic, text)) return DL_ERR_OUT_OF_MEMORY;
+            traffic_info_json(traffic, text);
             break;
         }
         case InfoKind::kUnknown:

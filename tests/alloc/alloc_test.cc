@@ -1,5 +1,5 @@
-// Heap allocations of the bridge's own per call of each entry point (see counting.h): none but the
-// JSON of getTaskInfo, whose count per key is pinned here.
+// Heap allocations of the bridge's own per call of each entry point (see counting.h): none, on every
+// path. getTaskInfo, which builds a text, is taken key by key, the longest text included.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -204,30 +204,21 @@ TEST_P(ZeroAllocations, OnTheWholePath) {
 INSTANTIATE_TEST_SUITE_P(EntryPoints, ZeroAllocations, ::testing::ValuesIn(kZeroCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-// --- getTaskInfo: the JSON object and its serializer ---
-//
-// The text is serialised straight into a buffer on the stack; what is left on the heap is what
-// nlohmann JSON itself allocates to build the object and to serialise it:
-//   1  the object (an object's member storage is a heap object of its own)
-//   1  the storage of its members (one vector, reserved once for the four counters)
-//   1  a string value (a heap string object), text keys only
-//   1  that string's characters, when the value is longer than the 15 bytes a std::string holds
-//      inside itself
-//   1  the serializer's indentation string, which it builds even for compact output
+// --- getTaskInfo: every key, with and without a text stored ---
 struct InfoCase {
     const char* name;
     const char* key;
     std::string value;  // engine output for the text keys
     int32_t engine_result;
     jint result;
-    long allocations;
+    bool stored;
 };
 
 const InfoCase kInfoCases[] = {
-    {"url_short", "url", "http://a/b", 0, 0, 4},
-    {"url", "url", "https://example.com/downloads/file-0001.bin", 0, 0, 5},
-    {"save_path_15_bytes", "save_path", "/data/dl/a.bin0", 0, 0, 4},
-    {"save_path_16_bytes", "save_path", "/data/dl/a.bin01", 0, 0, 5},
+    {"url_short", "url", "http://a/b", 0, 0, true},
+    {"url", "url", "https://example.com/downloads/file-0001.bin", 0, 0, true},
+    {"save_path_15_bytes", "save_path", "/data/dl/a.bin0", 0, 0, true},
+    {"save_path_16_bytes", "save_path", "/data/dl/a.bin01", 0, 0, true},
     {"save_name_4096_bytes_converted", "save_name",
      std::string(2048, '\0') + std::string(512, 'x') +
          [] {
@@ -235,11 +226,11 @@ const InfoCase kInfoCases[] = {
              for (int i = 0; i < 384; ++i) s += "\xF0\x9F\x98\x80";
              return s;
          }(),
-     0, 0, 5},
-    {"traffic", "traffic", "", 0, 0, 3},
-    {"traffic_engine_error", "traffic", "", 7, 7, 3},
-    {"text_key_engine_error", "url", "", 7, 7, 0},
-    {"unknown_key", "speed", "", 0, DL_ERR_UNSUPPORTED_INFO_KEY, 0},
+     0, 0, true},
+    {"traffic", "traffic", "", 0, 0, true},
+    {"traffic_engine_error", "traffic", "", 7, 7, true},
+    {"text_key_engine_error", "url", "", 7, 7, false},
+    {"unknown_key", "speed", "", 0, DL_ERR_UNSUPPORTED_INFO_KEY, false},
 };
 
 void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
@@ -247,7 +238,7 @@ void PrintTo(const ZeroCase& c, std::ostream* os) { *os << c.name; }
 
 class InfoAllocations : public AllocTest, public ::testing::WithParamInterface<InfoCase> {};
 
-TEST_P(InfoAllocations, PerKey) {
+TEST_P(InfoAllocations, NoneForAnyKey) {
     const InfoCase& c = GetParam();
     trov_fake_set_result(TROV_FAKE_GET_TASK_INFO, c.engine_result);
     if (!c.value.empty()) Text(TROV_FAKE_GET_TASK_INFO, c.value);
@@ -257,9 +248,8 @@ TEST_P(InfoAllocations, PerKey) {
     jstring key = jvm.NewString("key", c.key);
     jobject holder = Holder(kStringSignature);
 
-    EXPECT_EQ(Allocations([&] { return ENTRY(getTaskInfo)(env, nullptr, 1, key, holder); }, c.result),
-              c.allocations);
-    EXPECT_EQ(jvm.StringField(holder, "value") != "value-value", c.allocations > 0) << "a text was stored";
+    EXPECT_EQ(Allocations([&] { return ENTRY(getTaskInfo)(env, nullptr, 1, key, holder); }, c.result), 0);
+    EXPECT_EQ(jvm.StringField(holder, "value") != "value-value", c.stored) << "a text was stored";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InfoAllocations, ::testing::ValuesIn(kInfoCases),

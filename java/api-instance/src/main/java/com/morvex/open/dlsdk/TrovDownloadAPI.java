@@ -29,8 +29,6 @@ public final class TrovDownloadAPI {
     public static final int OK = 0;
     /** A required reference argument is null; the engine was not called and nothing was written. */
     public static final int DL_ERR_INVALID_ARGUMENT = 9112;
-    /** The native side ran out of memory while building the text of {@link #getTaskInfo}. */
-    public static final int DL_ERR_OUT_OF_MEMORY = 9113;
     /** {@link #getTaskInfo} was given a key other than the four {@code INFO_KEY_*} values. */
     public static final int DL_ERR_UNSUPPORTED_INFO_KEY = 9505;
 
@@ -159,7 +157,7 @@ public final class TrovDownloadAPI {
      * @param info receives the JSON text: for the text keys on success only, for {@link
      *     #INFO_KEY_TRAFFIC} after every engine call (counters 0 where the engine wrote none); required
      * @return the engine's code, {@link #DL_ERR_INVALID_ARGUMENT} when {@code key} or {@code info} is
-     *     null, {@link #DL_ERR_UNSUPPORTED_INFO_KEY} for an unknown key, or {@link #DL_ERR_OUT_OF_MEMORY}
+     *     null, or {@link #DL_ERR_UNSUPPORTED_INFO_KEY} for an unknown key
      */
     public native int getTaskInfo(long taskId, String key, StringHolder info);
 
