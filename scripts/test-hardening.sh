@@ -9,9 +9,11 @@
 #       2. the developer build's native and engine test binaries under valgrind memcheck.
 #     The JVM soak's short run is a test of the developer build (jvm_soak_short, ctest --preset dev).
 #
-#   scripts/test-hardening.sh --long-fuzz [RUNS]
-#       each fuzz target for RUNS executions (default 10000000) from its seeds, one after the other,
-#       in build/asan/fuzz-long/<target>; a finding stops it and is kept there under artifacts/.
+#   scripts/test-hardening.sh --long-fuzz [RUNS [TARGET...]]
+#       each fuzz target (or each TARGET named) for RUNS executions (default 10000000) from its seeds, one target after the
+#       other, shared among JNI_PELORN_JOBS libFuzzer processes, in the -O2 sanitizer build (preset
+#       fuzz-long, same sanitizers as asan) under build/fuzz-long/runs/<target>; a finding stops it
+#       and is kept there under artifacts/.
 #
 #   scripts/test-hardening.sh --long-soak [CALLS]
 #       the JVM soak with CALLS entry-point calls (default 20000000) across 8 threads, under
@@ -49,18 +51,26 @@ case "${1:-}" in
     ;;
   --long-fuzz)
     runs=${2:-10000000}
-    asan_build
-    mkdir -p build/asan/fuzz-long
-    for target in fuzz_task_info fuzz_modified_utf8; do
-      log=build/asan/fuzz-long/$target.log
-      echo "=== $target: $runs runs (progress in $log)"
+    targets=("${@:3}")
+    [ "${#targets[@]}" -gt 0 ] || targets=(fuzz_task_info fuzz_modified_utf8)
+    cmake --preset fuzz-long
+    cmake --build --preset fuzz-long -j "$jobs" --target fuzz_task_info fuzz_modified_utf8
+    out=$PWD/build/fuzz-long/runs
+    mkdir -p "$out"
+    for target in "${targets[@]}"; do
+      log=$out/$target.log
+      echo "=== $target: $runs runs in $jobs processes (progress in $out/$target/fuzz-*.log)"
       status=0
+      # Each process makes its share of the runs; they share one corpus.
       ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        sh tests/fuzz/run-fuzz.sh "$PWD/build/asan/bin/$target" "$PWD/build/asan/fuzz-long/$target" \
-          "$PWD/tests/fuzz/corpus/$target" -runs="$runs" -max_len=512 -seed=0 >"$log" 2>&1 || status=$?
-      grep -E '^#[0-9]+ +DONE|^stat::|FINDING|ERROR|SUMMARY|^run-fuzz' "$log" || true
-      [ "$status" -eq 0 ] || { echo "=== $target failed: see $log" >&2; exit 1; }
+        sh tests/fuzz/run-fuzz.sh "$PWD/build/fuzz-long/bin/$target" "$out/$target" \
+          "$PWD/tests/fuzz/corpus/$target" -runs=$(((runs + jobs - 1) / jobs)) -jobs="$jobs" \
+          -workers="$jobs" -max_len=512 -seed=0 >"$log" 2>&1 || status=$?
+      grep -hE '^#[0-9]+ +DONE|^stat::(number_of_executed_units|average_exec_per_sec)|FINDING|ERROR|SUMMARY' \
+        "$out/$target"/fuzz-*.log || true
+      [ "$status" -eq 0 ] && ! grep -qE 'ERROR|SUMMARY' "$out/$target"/fuzz-*.log ||
+        { echo "=== $target failed: see $log and $out/$target/fuzz-*.log" >&2; exit 1; }
     done
     ;;
   --long-soak)
