@@ -4,16 +4,22 @@
 #   dev            native unit tests, JVM tests under -Xcheck:jni (also against the release
 #                  library) and the binary checks of the developer build;
 #   win32, macos   the cross builds and the binary checks of what they export, import and record;
+#   linux-i686     the bridge and the stand-in engine for 32-bit x86, the JVM tests on the i386
+#                  OpenJDK 17 (a 32-bit HotSpot) under -Xcheck:jni;
+#   linux-aarch64  the native and engine tests built for arm64 with signed char, run by qemu-aarch64;
 #   then scripts/test-hardening.sh: the native tests and fuzz targets under AddressSanitizer,
 #                  UndefinedBehaviorSanitizer and LeakSanitizer, and under valgrind memcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/install-cross.sh
-for preset in linux-release dev win32 macos; do
+for preset in linux-release dev win32 macos linux-i686 linux-aarch64; do
   echo "=== $preset"
+  start=$SECONDS
   cmake --preset "$preset"
-  cmake --build --preset "$preset"
+  cmake --build --preset "$preset" --parallel 2
   ctest --preset "$preset"
+  echo "=== $preset: $((SECONDS - start)) s"
 done
 scripts/test-hardening.sh
+echo "=== all tests passed in $SECONDS s"

@@ -3,6 +3,7 @@
 #   SONAME libjni_pelorn.so; RUNPATH $ORIGIN and nothing else; NEEDED libpelorn.so plus only the
 #   libraries allowed; exactly the seventeen JNI entry points exported; hardened (BIND_NOW, GNU_RELRO,
 #   a stack that is not executable); with --max-glibc V, no glibc symbol version newer than V.
+# NM and OBJDUMP name the target's tools where the host's do not read its objects.
 # usage: check_linux_so.sh [--max-glibc V] LIBRARY EXPECTED_EXPORTS ALLOWED_NEEDED...
 set -u
 max_glibc=
@@ -35,14 +36,14 @@ stack=$(awk '$1 == "GNU_STACK" {print $(NF-1)}' <<<"$segments")
 [ -n "$stack" ] || err "no GNU_STACK segment (the stack would be executable)"
 [[ "$stack" == *E* ]] && err "GNU_STACK is executable ($stack)"
 
-actual=$(nm -D --defined-only "$lib" | awk '{print $NF}' | sort)
+actual=$("${NM:-nm}" -D --defined-only "$lib" | awk '{print $NF}' | sort)
 diff <(sort "$expected") <(printf '%s\n' "$actual") >/dev/null ||
   { err "exported names differ (< expected, > actual):"; diff <(sort "$expected") <(printf '%s\n' "$actual"); }
 
-glibc=$(objdump -T "$lib" | grep -oE 'GLIBC_[0-9]+(\.[0-9]+)+' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
+glibc=$("${OBJDUMP:-objdump}" -T "$lib" | grep -oE 'GLIBC_[0-9]+(\.[0-9]+)+' | sed 's/GLIBC_//' | sort -uV | tail -n 1)
 if [ -n "$max_glibc" ] && [ -n "$glibc" ]; then
   [ "$(printf '%s\n%s\n' "$glibc" "$max_glibc" | sort -V | tail -n 1)" = "$max_glibc" ] ||
-    err "needs GLIBC_$glibc, newer than the floor $max_glibc: $(objdump -T "$lib" | grep -E "GLIBC_$glibc" | awk '{print $NF}' | paste -sd' ')"
+    err "needs GLIBC_$glibc, newer than the floor $max_glibc: $("${OBJDUMP:-objdump}" -T "$lib" | grep -E "GLIBC_$glibc" | awk '{print $NF}' | paste -sd' ')"
 fi
 
 [ $fail = 0 ] && echo "ok: $lib: SONAME $soname, RUNPATH $runpath, NEEDED ${needed[*]}, $(wc -l <<<"$actual") exports, highest GLIBC_$glibc, BIND_NOW, GNU_RELRO, stack $stack"

@@ -1,0 +1,21 @@
+# GoogleTest for the tests of this build: Debian's compiled library on the build machine, and for a
+# cross build the sources that Debian's googletest package installs, compiled with the cross compiler.
+if(CMAKE_CROSSCOMPILING)
+  set(JNI_PELORN_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+  if(NOT EXISTS ${JNI_PELORN_GTEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest sources not found in ${JNI_PELORN_GTEST_SOURCE}: run scripts/install-deps.sh (googletest)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  if(NOT TARGET gtest)
+    add_subdirectory(${JNI_PELORN_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+  endif()
+  foreach(t gtest gtest_main gmock gmock_main)
+    if(NOT TARGET GTest::${t})
+      add_library(GTest::${t} ALIAS ${t})
+    endif()
+  endforeach()
+else()
+  find_package(GTest REQUIRED)  # imported targets are seen in the including folder only: once per folder
+endif()
+include(GoogleTest)
