@@ -2,11 +2,11 @@
 # each JDK folder under the given roots (JAVA_VERSION and OS_ARCH). JDKs of another architecture (an
 # i386 JDK beside an x86-64 one, say) are skipped, since they cannot load this build's library.
 #
-#   jni_pelorn_newest_jdk(<java_var> <feature_var> <seen_var> ROOTS <folder>...)
+#   jni_pelorn_newest_jdk(<java_var> <feature_var> <arch_var> <seen_var> ROOTS <folder>...)
 #
 # <java_var>: the JDK's bin/java, or empty when none was found; <feature_var>: its feature version
-# (25 for "25.0.3", 8 for "1.8.0_392"); <seen_var>: what was read, "folder (version, arch)" each, for
-# messages.
+# (25 for "25.0.3", 8 for "1.8.0_392"); <arch_var>: the architecture looked for (x86_64, x86,
+# aarch64, ...); <seen_var>: what was read, "folder (version, arch)" each, for messages.
 
 function(_jni_pelorn_arch_family out arch)
   string(TOLOWER "${arch}" arch)
@@ -20,9 +20,12 @@ function(_jni_pelorn_arch_family out arch)
   set(${out} ${arch} PARENT_SCOPE)
 endfunction()
 
-function(jni_pelorn_newest_jdk java_var feature_var seen_var)
-  cmake_parse_arguments(PARSE_ARGV 3 _arg "" "" "ROOTS")
+function(jni_pelorn_newest_jdk java_var feature_var arch_var seen_var)
+  cmake_parse_arguments(PARSE_ARGV 4 _arg "" "" "ROOTS")
   _jni_pelorn_arch_family(_want "${CMAKE_SYSTEM_PROCESSOR}")
+  if(_want STREQUAL "x86_64" AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(_want x86)  # a 32-bit build on a 64-bit machine
+  endif()
   set(_best_java "")
   set(_best 0)
   set(_seen "")
@@ -56,6 +59,7 @@ function(jni_pelorn_newest_jdk java_var feature_var seen_var)
   endforeach()
   set(${java_var} "${_best_java}" PARENT_SCOPE)
   set(${feature_var} ${_best} PARENT_SCOPE)
+  set(${arch_var} ${_want} PARENT_SCOPE)
   list(JOIN _seen ", " _seen)
   if(NOT _seen)
     set(_seen "no JDK")

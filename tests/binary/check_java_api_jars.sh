@@ -24,7 +24,7 @@ fail() {
 # unpack JAR DIR
 unpack() {
     mkdir -p "$2"
-    case $1 in /*) j=$1 ;; *) j=$PWD/$1 ;; esac
+    case $1 in /* | [A-Za-z]:*) j=$1 ;; *) j=$PWD/$1 ;; esac
     (cd "$2" && "$jar_tool" xf "$j")
 }
 
