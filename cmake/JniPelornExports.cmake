@@ -21,6 +21,10 @@ function(jni_pelorn_export_policy target objects)
     if(NOT JNI_PELORN_PORTABLE_LINUX)
       # GNU ld: keep static archives' symbols local, and record RUNPATH (zig's linker does both anyway).
       target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL -Wl,--enable-new-dtags)
+    else()
+      # Symbol table kept, debug information (zig's C++ runtime brings some) removed.
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${JNI_PELORN_OBJCOPY} --strip-debug $<TARGET_FILE:${target}> VERBATIM)
     endif()
 
   elseif(WIN32 AND MSVC)

@@ -8,6 +8,8 @@ set(CMAKE_CXX_COMPILER ${CMAKE_CURRENT_LIST_DIR}/zig/zig-c++)
 set(CMAKE_AR llvm-ar-14)
 set(CMAKE_RANLIB llvm-ranlib-14)
 set(JNI_PELORN_PORTABLE_LINUX ON)
-# The shipped library carries its symbol table but no debug information.
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--strip-debug")
+# The shipped library carries its symbol table but no debug information: zig's driver takes
+# --strip-debug for a full strip, so the debug sections are removed after the link
+# (JniPelornExports.cmake).
+find_program(JNI_PELORN_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy REQUIRED)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -1,7 +1,8 @@
 #!/bin/sh
-# Runs one JVM test command and fails when the command fails or when the JVM's JNI checker
-# (-Xcheck:jni) complained. HotSpot prints its checker warnings on standard output, so both streams
-# are captured together, kept in LOG for later reading, and printed.
+# Runs one JVM test command and fails when the command fails, when the JVM's JNI checker
+# (-Xcheck:jni) complained, or when the JDK printed any other warning (on JDK 24 and later, the one
+# about a restricted method called without native access enabled). HotSpot prints its checker warnings
+# on standard output, so both streams are captured together, kept in LOG for later reading, and printed.
 #
 # usage: run-jvm-tests.sh LOG COMMAND [ARG...]
 set -u
@@ -17,9 +18,11 @@ status=$?
 cat "$log"
 
 # "WARNING in native method" / "FATAL ERROR in native method": the checker's findings;
-# "JNI local refs": the checker's report of a native method exceeding its local reference capacity.
-if grep -n -E 'WARNING in native method|FATAL ERROR in native method|JNI local refs' "$log" >"$log.jni"; then
-    echo "run-jvm-tests: the JNI checker reported problems:" >&2
+# "JNI local refs": the checker's report of a native method exceeding its local reference capacity;
+# a line starting "WARNING:": the launcher's and the class library's warnings (restricted methods,
+# deprecated options and the like); "VM warning": HotSpot's own.
+if grep -n -E 'WARNING in native method|FATAL ERROR in native method|JNI local refs|^WARNING:|VM warning' "$log" >"$log.jni"; then
+    echo "run-jvm-tests: the JNI checker or the JDK reported problems:" >&2
     cat "$log.jni" >&2
     exit 1
 fi

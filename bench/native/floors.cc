@@ -3,8 +3,8 @@
 //   EmptyNative     the seventeen Java signatures, doing nothing: the price of a JNI call itself.
 //   ContractFloor   the seventeen methods written as plainly as the contract allows: the JNI calls it
 //                   prescribes, in its order, its zero-filled buffers and one call of the (no-op)
-//                   engine, and nothing else. getTaskInfo hands NewStringUTF a prepared text of the
-//                   length ours builds instead of building JSON. What ours costs above this is ours.
+//                   engine, and nothing else; getTaskInfo builds its JSON object with nlohmann JSON
+//                   and dumps it, as a user of that library would. What ours costs above this is ours.
 //   Clock           the process's CPU time, for the harness.
 //
 // Null tests are kept (the contract asks for them); failed lookups are not tested, as the benchmark
@@ -13,7 +13,9 @@
 #include <string.h>
 #include <time.h>
 
-#include "noop_values.h"
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "pelorn/trov_dl.h"
 
 #define EMPTY(name) Java_com_morvex_open_dlsdk_bench_EmptyNative_##name
@@ -184,7 +186,6 @@ JNIEXPORT jint JNICALL FLOOR(getFinishedTask)(JNIEnv* env, jclass, jlongArray id
     return list(env, ids, holder, trov_dl_get_finished_tasks);
 }
 
-// The benchmark asks for "url" and "traffic"; the prepared texts are what ours stores for them.
 JNIEXPORT jint JNICALL FLOOR(getTaskInfo)(JNIEnv* env, jclass, jlong id, jstring key, jobject holder) {
     if (key == nullptr || holder == nullptr) return kInvalidArgument;
     const char* chars = env->GetStringUTFChars(key, nullptr);
@@ -195,13 +196,24 @@ JNIEXPORT jint JNICALL FLOOR(getTaskInfo)(JNIEnv* env, jclass, jlong id, jstring
         memset(value, 0, sizeof value);
         uint32_t length = sizeof value;
         rc = trov_dl_get_task_info(id, chars, value, &length);
-        if (rc == 0) set_holder_string(env, holder, env->NewStringUTF(jni_pelorn_bench::kUrlJson));
+        if (rc == 0) {
+            nlohmann::json object;
+            object[chars] = std::string(value, length < sizeof value ? length : sizeof value);
+            const std::string text = object.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            set_holder_string(env, holder, env->NewStringUTF(text.c_str()));
+        }
     } else if (strcmp(chars, "traffic") == 0) {
         trov_dl_traffic_info traffic;
         memset(&traffic, 0, sizeof traffic);
         uint32_t length = sizeof traffic;
         rc = trov_dl_get_task_info(id, chars, &traffic, &length);
-        set_holder_string(env, holder, env->NewStringUTF(jni_pelorn_bench::kTrafficJson));
+        nlohmann::json object;
+        object["origin_size"] = traffic.origin_size;
+        object["p2p_size"] = traffic.p2p_size;
+        object["p2s_size"] = traffic.p2s_size;
+        object["dcdn_size"] = traffic.dcdn_size;
+        const std::string text = object.dump();
+        set_holder_string(env, holder, env->NewStringUTF(text.c_str()));
     } else {
         rc = kUnsupportedInfoKey;
     }

@@ -1,5 +1,6 @@
 // Task info queries: getTaskInfo, one named item of a task as a compact JSON text.
 #include <cstring>
+#include <string>
 
 #include "frame/fields.h"
 #include "frame/java_string.h"
@@ -12,13 +13,16 @@
 namespace {
 
 using namespace jni_pelorn::frame;
-using jni_pelorn::tasks::InfoText;
 using jni_pelorn::tasks::kMaxInfoText;
 using jni_pelorn::tasks::kMaxInfoValue;
 using jni_pelorn::tasks::text_info_json;
 using jni_pelorn::tasks::traffic_info_json;
 
 constexpr uint32_t kValueBufferSize = kMaxInfoValue;
+
+// No memory for the JSON object or its text: the holder keeps its value, nothing is pending, and the
+// call is reported as one the JVM's own out-of-memory would fail.
+constexpr jint kOutOfMemory = DL_ERR_INVALID_ARGUMENT;
 
 enum class InfoKind { kText, kTraffic, kUnknown };
 
@@ -39,17 +43,18 @@ InfoKind info_kind(const char* key) noexcept {
     }
 }
 
-// A text with bytes above 0x7F: converted to modified UTF-8 on a stack buffer of its own, which only
-// this rare path pays for. The modified form is no longer than kMaxInfoText (escapes and U+FFFD stay
-// in the BMP; a four-byte character becomes six bytes, 1.5 per byte, below the 6 the bound allows).
-[[gnu::noinline]] jstring new_string_converted(JNIEnv* env, const InfoText& text) noexcept {
+// A text that is not modified UTF-8 as it stands (a character beyond the BMP): converted on a stack
+// buffer of its own, which only this rare path pays for. The modified form is no longer than
+// kMaxInfoText.
+[[gnu::noinline]] jstring new_string_converted(JNIEnv* env, const std::string& text) noexcept {
     char scratch[kMaxInfoText + 1];
-    return new_java_string(env, text.bytes, text.size, scratch, sizeof scratch);
+    return new_java_string(env, text.c_str(), text.size(), scratch, sizeof scratch);
 }
 
 // Stores the text in the holder; false when the JVM could not take it (an exception is pending).
-bool store_text(JNIEnv* env, jobject holder, const InfoText& text) noexcept {
-    const jstring value = text.ascii ? env->NewStringUTF(text.bytes) : new_string_converted(env, text);
+bool store_text(JNIEnv* env, jobject holder, const std::string& text) noexcept {
+    const jstring value = is_plain_modified_utf8(text.data(), text.size()) ? env->NewStringUTF(text.c_str())
+                                                                           : new_string_converted(env, text);
     return value != nullptr && write_holder(env, holder, value);
 }
 
@@ -62,7 +67,7 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskInfo)(JNIEnv* env, jobject, jlong
     const ScopedUtfChars key_chars(env, key);
     if (key_chars.c_str() == nullptr) return DL_ERR_INVALID_ARGUMENT;
 
-    InfoText text;
+    std::string text;
     jint rc;
     switch (info_kind(key_chars.c_str())) {
         case InfoKind::kText: {
@@ -72,7 +77,7 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskInfo)(JNIEnv* env, jobject, jlong
             if (rc != 0) return rc;
             // A length beyond the buffer is cut to the buffer: nothing past it is read.
             const std::size_t n = length < kValueBufferSize ? length : kValueBufferSize;
-            text_info_json(key_chars.c_str(), std::strlen(key_chars.c_str()), value, n, text);
+            if (!text_info_json(key_chars.c_str(), value, n, text)) return kOutOfMemory;
             break;
         }
         case InfoKind::kTraffic: {
@@ -80,7 +85,7 @@ JNIEXPORT jint JNICALL JNI_PELORN_ENTRY(getTaskInfo)(JNIEnv* env, jobject, jlong
             uint32_t length = sizeof traffic;
             rc = trov_dl_get_task_info(taskId, key_chars.c_str(), &traffic, &length);
             // Written whatever the engine answered: the counters as they stand.
-            traffic_info_json(traffic, text);
+            if (!traffic_info_json(traffic, text)) return kOutOfMemory;
             break;
         }
         case InfoKind::kUnknown:

@@ -1,13 +1,23 @@
 // Heap allocations of the bridge's own per call of each entry point (see counting.h): none, on every
-// path. getTaskInfo, which builds a text, is taken key by key, the longest text included.
+// path, but for getTaskInfo's JSON object and text, which are counted key by key, the longest text
+// included, and then made to fail one allocation after the other.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#if ALLOC_TEST_SHIPPED_LIBRARY
+#include <dlfcn.h>
+
+#include <climits>
+#include <cstdlib>
+#endif
 
 #include "counting.h"
 #include "fake_jni.h"
@@ -74,6 +84,21 @@ TEST_F(AllocTest, CountsTheCallersAllocationsOnly) {
               }),
               0);
 }
+
+#if ALLOC_TEST_SHIPPED_LIBRARY
+// The entry points called here are the shipped library's, not a development build found first.
+TEST(ShippedLibrary, IsTheOneCalled) {
+    Dl_info info{};
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&JNI_PELORN_ENTRY(getTaskInfo)), &info), 0);
+    char* called = realpath(info.dli_fname, nullptr);
+    char* shipped = realpath(ALLOC_TEST_SHIPPED_PATH, nullptr);
+    ASSERT_NE(called, nullptr);
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_STREQ(called, shipped);
+    std::free(called);
+    std::free(shipped);
+}
+#endif
 
 // --- sixteen entry points: none ---
 
@@ -205,6 +230,15 @@ INSTANTIATE_TEST_SUITE_P(EntryPoints, ZeroAllocations, ::testing::ValuesIn(kZero
                          [](const auto& p) { return std::string(p.param.name); });
 
 // --- getTaskInfo: every key, with and without a text stored ---
+
+// What the JSON object and its text cost, per build of the C++ library: the development build's
+// (libstdc++, strings of up to 15 bytes kept inline) or the shipped build's (libc++, up to 22).
+#if ALLOC_TEST_SHIPPED_LIBRARY
+#define BY_BUILD(dev, shipped) shipped
+#else
+#define BY_BUILD(dev, shipped) dev
+#endif
+
 struct InfoCase {
     const char* name;
     const char* key;
@@ -212,44 +246,91 @@ struct InfoCase {
     int32_t engine_result;
     jint result;
     bool stored;
+    long allocations;
 };
 
+std::string FourByteCharacters(std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) s += "\xF0\x9F\x98\x80";
+    return s;
+}
+
 const InfoCase kInfoCases[] = {
-    {"url_short", "url", "http://a/b", 0, 0, true},
-    {"url", "url", "https://example.com/downloads/file-0001.bin", 0, 0, true},
-    {"save_path_15_bytes", "save_path", "/data/dl/a.bin0", 0, 0, true},
-    {"save_path_16_bytes", "save_path", "/data/dl/a.bin01", 0, 0, true},
+    {"url_short", "url", "http://a/b", 0, 0, true, BY_BUILD(6, 5)},
+    {"url", "url", "https://example.com/downloads/file-0001.bin", 0, 0, true, BY_BUILD(8, 7)},
+    {"save_path_15_bytes", "save_path", "/data/dl/a.bin0", 0, 0, true, BY_BUILD(7, 6)},
+    {"save_path_16_bytes", "save_path", "/data/dl/a.bin01", 0, 0, true, BY_BUILD(8, 6)},
     {"save_name_4096_bytes_converted", "save_name",
-     std::string(2048, '\0') + std::string(512, 'x') +
-         [] {
-             std::string s;
-             for (int i = 0; i < 384; ++i) s += "\xF0\x9F\x98\x80";
-             return s;
-         }(),
-     0, 0, true},
-    {"traffic", "traffic", "", 0, 0, true},
-    {"traffic_engine_error", "traffic", "", 7, 7, true},
-    {"text_key_engine_error", "url", "", 7, 7, false},
-    {"unknown_key", "speed", "", 0, DL_ERR_UNSUPPORTED_INFO_KEY, false},
+     std::string(2048, '\0') + std::string(512, 'x') + FourByteCharacters(384), 0, 0, true, BY_BUILD(12, 12)},
+    {"traffic", "traffic", "", 0, 0, true, BY_BUILD(10, 9)},
+    {"traffic_engine_error", "traffic", "", 7, 7, true, BY_BUILD(10, 9)},
+    {"text_key_engine_error", "url", "", 7, 7, false, 0},
+    {"unknown_key", "speed", "", 0, DL_ERR_UNSUPPORTED_INFO_KEY, false, 0},
 };
 
 void PrintTo(const InfoCase& c, std::ostream* os) { *os << c.name; }
 void PrintTo(const ZeroCase& c, std::ostream* os) { *os << c.name; }
 
-class InfoAllocations : public AllocTest, public ::testing::WithParamInterface<InfoCase> {};
+class InfoAllocations : public AllocTest, public ::testing::WithParamInterface<InfoCase> {
+  protected:
+    // Scripts the engine and makes the key and a holder; the holder's value is "value-value".
+    Call Prepare(const InfoCase& c) {
+        trov_fake_set_result(TROV_FAKE_GET_TASK_INFO, c.engine_result);
+        if (!c.value.empty()) Text(TROV_FAKE_GET_TASK_INFO, c.value);
+        trov_fake_set_output_length(TROV_FAKE_GET_TASK_INFO, static_cast<int64_t>(c.value.size()));
+        const trov_dl_traffic_info traffic{1, 2, 3, UINT64_MAX};
+        trov_fake_set_output_traffic(&traffic);
+        key = jvm.NewString("key", c.key);
+        holder = Holder(kStringSignature);
+        return [this] { return ENTRY(getTaskInfo)(env, nullptr, 1, key, holder); };
+    }
+    bool Stored() const { return jvm.StringField(holder, "value") != "value-value"; }
 
-TEST_P(InfoAllocations, NoneForAnyKey) {
+    jstring key = nullptr;
+    jobject holder = nullptr;
+};
+
+TEST_P(InfoAllocations, OnlyTheJsonObjectAndItsText) {
     const InfoCase& c = GetParam();
-    trov_fake_set_result(TROV_FAKE_GET_TASK_INFO, c.engine_result);
-    if (!c.value.empty()) Text(TROV_FAKE_GET_TASK_INFO, c.value);
-    trov_fake_set_output_length(TROV_FAKE_GET_TASK_INFO, static_cast<int64_t>(c.value.size()));
-    const trov_dl_traffic_info traffic{1, 2, 3, UINT64_MAX};
-    trov_fake_set_output_traffic(&traffic);
-    jstring key = jvm.NewString("key", c.key);
-    jobject holder = Holder(kStringSignature);
+    const Call call = Prepare(c);
 
-    EXPECT_EQ(Allocations([&] { return ENTRY(getTaskInfo)(env, nullptr, 1, key, holder); }, c.result), 0);
-    EXPECT_EQ(jvm.StringField(holder, "value") != "value-value", c.stored) << "a text was stored";
+    EXPECT_EQ(Allocations(call, c.result), c.allocations);
+    EXPECT_EQ(Stored(), c.stored) << "a text was stored";
+}
+
+// Each allocation of the call fails in turn, the first to the last: the call returns 9112 with no
+// exception pending and the holder untouched (for "traffic" too, whatever the engine said), frees
+// all it made, and gives the key's characters back.
+TEST_P(InfoAllocations, EachAllocationFailingInTurn) {
+    const InfoCase& c = GetParam();
+    Call call = Prepare(c);
+    const long made = Allocations(call, c.result);
+    // A C++ runtime may set up a thread's exception state at the thread's first exception and keep
+    // it until the thread ends (the shipped library's does): one failing call beforehand, unjudged.
+    call = Prepare(c);
+    alloc_count::FailAllocation(1);
+    alloc_count::Measure(call);
+
+    for (long n = 1; n <= made; ++n) {
+        call = Prepare(c);
+        const std::size_t log_before = jvm.Log().size();
+        jint rc = -1;
+        alloc_count::FailAllocation(n);
+        const alloc_count::Counts counts = alloc_count::Measure([&] { rc = call(); });
+
+        SCOPED_TRACE("allocation " + std::to_string(n) + " of " + std::to_string(made) + " failed");
+        EXPECT_EQ(counts.failed, 1);
+        EXPECT_EQ(rc, DL_ERR_INVALID_ARGUMENT);
+        EXPECT_FALSE(Stored());
+        EXPECT_EQ(counts.frees, counts.allocations) << "leaked";
+        EXPECT_EQ(jvm.PendingException(), "");
+        EXPECT_EQ(std::vector<std::string>(jvm.Log().begin() + static_cast<std::ptrdiff_t>(log_before),
+                                           jvm.Log().end()),
+                  (std::vector<std::string>{"GetStringUTFChars(key)", "ReleaseStringUTFChars(key)"}));
+        std::printf("%s: allocation %ld of %ld failed: result %d, holder %s, %ld made and %ld freed\n",
+                    c.name, n, made, static_cast<int>(rc), Stored() ? "written" : "kept", counts.allocations,
+                    counts.frees);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, InfoAllocations, ::testing::ValuesIn(kInfoCases),

@@ -10,6 +10,7 @@
 
 #include "pelorn/trov_dl.h"
 
+#if ALLOC_COUNT_C_ALLOCATOR
 // glibc's allocator under its own names, so the interposed functions below can hand on to it.
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -18,6 +19,7 @@ void* __libc_realloc(void* ptr, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 void __libc_free(void* ptr);
 }
+#endif
 
 namespace alloc_count {
 namespace {
@@ -25,21 +27,42 @@ namespace {
 // The tests run on one thread; nothing else allocates while the counter runs.
 bool active = false;
 int paused = 0;
-long allocations = 0;
-long frees = 0;
+long attempts = 0;
+long fail_at = 0;
+Counts counts{};
 
-void NoteAllocation() noexcept {
-    if (active && paused == 0) ++allocations;
+// Notes an allocation about to be made; false when it is the one that must fail.
+bool Admit() noexcept {
+    if (!active || paused != 0) return true;
+    if (++attempts == fail_at) {
+        ++counts.failed;
+        return false;
+    }
+    ++counts.allocations;
+    return true;
 }
 
+#if ALLOC_COUNT_C_ALLOCATOR
+void* OutOfMemory() noexcept {
+    errno = ENOMEM;
+    return nullptr;
+}
+#endif
+
 void NoteFree(const void* ptr) noexcept {
-    if (ptr != nullptr && active && paused == 0) ++frees;
+    if (ptr != nullptr && active && paused == 0) ++counts.frees;
 }
 
 void* Allocate(std::size_t size, std::size_t alignment) noexcept {
-    NoteAllocation();
+    if (!Admit()) return nullptr;
     if (size == 0) size = 1;
+#if ALLOC_COUNT_C_ALLOCATOR
     return alignment <= alignof(std::max_align_t) ? __libc_malloc(size) : __libc_memalign(alignment, size);
+#else
+    // The sanitizers' allocator, which tracks every block for leaks.
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+    return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+#endif
 }
 
 void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
@@ -50,21 +73,28 @@ void* AllocateOrThrow(std::size_t size, std::size_t alignment) {
 
 void Release(void* ptr) noexcept {
     NoteFree(ptr);
+#if ALLOC_COUNT_C_ALLOCATOR
     __libc_free(ptr);
+#else
+    std::free(ptr);
+#endif
 }
 
 }  // namespace
 
+void FailAllocation(long n) { fail_at = n; }
+
 void Start() {
-    allocations = 0;
-    frees = 0;
+    counts = Counts{};
+    attempts = 0;
     paused = 0;
     active = true;
 }
 
 Counts Stop() {
     active = false;
-    return {allocations, frees};
+    fail_at = 0;
+    return counts;
 }
 
 Paused::Paused() noexcept { ++paused; }
@@ -141,6 +171,8 @@ CountingEnv::CountingEnv(JNIEnv* inner) {
 
 // --- the engine's functions, paused (linked with --wrap=trov_dl_...) -----------------------------------
 
+#if ALLOC_COUNT_WRAP_ENGINE
+
 #define COUNTING_ENGINE_WRAP(name, params, args) \
     int32_t __real_##name params;                \
     int32_t __wrap_##name params {               \
@@ -168,28 +200,33 @@ COUNTING_ENGINE_WRAP(trov_dl_set_upload_speed_limit, (int32_t v), (v))
 COUNTING_ENGINE_WRAP(trov_dl_set_upload_switch, (int32_t v), (v))
 COUNTING_ENGINE_WRAP(trov_dl_set_dynamic_link_acceleration, (int32_t v), (v))
 }
+#endif
 
 // --- the C allocator, counted -------------------------------------------------------------------------
 
+#if ALLOC_COUNT_C_ALLOCATOR
+// Visible, so that shared libraries of the process (the shipped bridge, with its own C++ runtime)
+// allocate through them too.
+#pragma GCC visibility push(default)
 extern "C" {
 void* malloc(std::size_t size) noexcept {
-    alloc_count::NoteAllocation();
+    if (!alloc_count::Admit()) return alloc_count::OutOfMemory();
     return __libc_malloc(size);
 }
 void* calloc(std::size_t count, std::size_t size) noexcept {
-    alloc_count::NoteAllocation();
+    if (!alloc_count::Admit()) return alloc_count::OutOfMemory();
     return __libc_calloc(count, size);
 }
 void* realloc(void* ptr, std::size_t size) noexcept {
-    alloc_count::NoteAllocation();
+    if (!alloc_count::Admit()) return alloc_count::OutOfMemory();
     return __libc_realloc(ptr, size);
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
-    alloc_count::NoteAllocation();
+    if (!alloc_count::Admit()) return alloc_count::OutOfMemory();
     return __libc_memalign(alignment, size);
 }
 int posix_memalign(void** out, std::size_t alignment, std::size_t size) noexcept {
-    alloc_count::NoteAllocation();
+    if (!alloc_count::Admit()) return ENOMEM;
     void* p = __libc_memalign(alignment, size);
     if (p == nullptr) return ENOMEM;
     *out = p;
@@ -200,6 +237,8 @@ void free(void* ptr) noexcept {
     __libc_free(ptr);
 }
 }
+#pragma GCC visibility pop
+#endif
 
 // --- the C++ allocator, counted -----------------------------------------------------------------------
 

@@ -2,12 +2,20 @@
 # Checks what a Linux build of the bridge records and exports:
 #   SONAME libjni_pelorn.so; RUNPATH $ORIGIN and nothing else; NEEDED libpelorn.so plus only the
 #   libraries allowed; exactly the seventeen JNI entry points exported; hardened (BIND_NOW, GNU_RELRO,
-#   a stack that is not executable); with --max-glibc V, no glibc symbol version newer than V.
+#   a stack that is not executable); with --max-glibc V, no glibc symbol version newer than V; with
+#   --holds REGEX, a symbol of its symbol table (demangled) that matches REGEX.
 # NM and OBJDUMP name the target's tools where the host's do not read its objects.
-# usage: check_linux_so.sh [--max-glibc V] LIBRARY EXPECTED_EXPORTS ALLOWED_NEEDED...
+# usage: check_linux_so.sh [--max-glibc V] [--holds REGEX] LIBRARY EXPECTED_EXPORTS ALLOWED_NEEDED...
 set -u
 max_glibc=
-if [ "${1:-}" = "--max-glibc" ]; then max_glibc=$2; shift 2; fi
+holds=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --max-glibc) max_glibc=$2; shift 2 ;;
+    --holds) holds=$2; shift 2 ;;
+    *) break ;;
+  esac
+done
 lib=$1; expected=$2; shift 2
 allowed_needed=("libpelorn.so" "$@")
 fail=0
@@ -46,5 +54,10 @@ if [ -n "$max_glibc" ] && [ -n "$glibc" ]; then
     err "needs GLIBC_$glibc, newer than the floor $max_glibc: $("${OBJDUMP:-objdump}" -T "$lib" | grep -E "GLIBC_$glibc" | awk '{print $NF}' | paste -sd' ')"
 fi
 
-[ $fail = 0 ] && echo "ok: $lib: SONAME $soname, RUNPATH $runpath, NEEDED ${needed[*]}, $(wc -l <<<"$actual") exports, highest GLIBC_$glibc, BIND_NOW, GNU_RELRO, stack $stack"
+if [ -n "$holds" ]; then
+  held=$("${NM:-nm}" -C "$lib" 2>/dev/null | grep -cE "$holds")
+  [ "$held" -gt 0 ] || err "its symbol table holds nothing that matches '$holds'"
+fi
+
+[ $fail = 0 ] && echo "ok: $lib: SONAME $soname, RUNPATH $runpath, NEEDED ${needed[*]}, $(wc -l <<<"$actual") exports, highest GLIBC_$glibc, BIND_NOW, GNU_RELRO, stack $stack${holds:+, $held symbols matching '$holds'}"
 exit $fail

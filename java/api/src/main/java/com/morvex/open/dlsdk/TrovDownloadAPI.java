@@ -24,7 +24,13 @@ public final class TrovDownloadAPI {
 
     /** Success. */
     public static final int OK = 0;
-    /** A required reference argument is null; the engine was not called and nothing was written. */
+    /**
+     * A required reference argument is null: the engine was not called and nothing was written. Also
+     * returned when the JVM could not hand out what the call needs (its exception, such as {@code
+     * OutOfMemoryError} or {@code NoSuchFieldError}, is then thrown in the caller), and by {@link
+     * #getTaskInfo} when native memory ran out while its text was made (no exception; the holder keeps
+     * its value).
+     */
     public static final int DL_ERR_INVALID_ARGUMENT = 9112;
     /** {@link #getTaskInfo} was given a key other than the four {@code INFO_KEY_*} values. */
     public static final int DL_ERR_UNSUPPORTED_INFO_KEY = 9505;
@@ -151,9 +157,12 @@ public final class TrovDownloadAPI {
      * @param key one of {@link #INFO_KEY_URL}, {@link #INFO_KEY_SAVE_PATH}, {@link #INFO_KEY_SAVE_NAME},
      *     {@link #INFO_KEY_TRAFFIC}; required
      * @param info receives the JSON text: for the text keys on success only, for {@link
-     *     #INFO_KEY_TRAFFIC} after every engine call (counters 0 where the engine wrote none); required
+     *     #INFO_KEY_TRAFFIC} after every engine call (counters 0 where the engine wrote none), unless
+     *     native memory ran out while the text was made; required
      * @return the engine's code, {@link #DL_ERR_INVALID_ARGUMENT} when {@code key} or {@code info} is
-     *     null, or {@link #DL_ERR_UNSUPPORTED_INFO_KEY} for an unknown key
+     *     null or when native memory ran out while the text was made (then {@code info} keeps its value,
+     *     for {@link #INFO_KEY_TRAFFIC} too, and no exception is thrown: the call may be repeated), or
+     *     {@link #DL_ERR_UNSUPPORTED_INFO_KEY} for an unknown key
      */
     public static native int getTaskInfo(long taskId, String key, StringHolder info);
 
