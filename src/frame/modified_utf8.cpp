@@ -1,6 +1,7 @@
 #include "frame/modified_utf8.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace jni_pelorn::frame {
 namespace {
@@ -56,12 +57,28 @@ char* put3(char* out, std::uint32_t unit) noexcept {
     return out + 3;
 }
 
+// Whether all eight bytes of w are in 01..7F: a NUL borrows into its high bit when one is taken off
+// each byte, a byte above 7F has it already.
+constexpr bool plain_ascii(std::uint64_t w) noexcept {
+    constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    return ((w | (w - kEachByte)) & kHighBits) == 0;
+}
+
 }  // namespace
 
 bool is_plain_modified_utf8(const char* in, std::size_t n) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(in);
     std::size_t i = 0;
     while (i < n) {
+        if (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, sizeof word);
+            if (plain_ascii(word)) {
+                i += sizeof word;
+                continue;
+            }
+        }
         if (p[i] != 0 && p[i] < 0x80) {
             ++i;
             continue;

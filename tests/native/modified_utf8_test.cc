@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace jni_pelorn::frame {
@@ -65,6 +66,27 @@ TEST_P(ModifiedUtf8Test, Converts) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ModifiedUtf8Test, ::testing::ValuesIn(kConversions),
                          [](const ::testing::TestParamInfo<Conversion>& p) { return p.param.name; });
+
+// Long ASCII runs are checked eight bytes at a time: a byte that is not plain ASCII is found at any
+// place within or after a run.
+TEST(ModifiedUtf8, OneOddCharacterAnywhereInLongAsciiText) {
+    const std::pair<std::string, bool> kOdd[] = {
+        {std::string(1, '\0'), false},
+        {"\x80", false},
+        {"\xFF", false},
+        {"\xC3\xA9", true},
+        {"\xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", false},
+    };
+    for (const auto& [odd, plain] : kOdd) {
+        for (std::size_t at = 0; at <= 24; ++at) {
+            std::string text(24, 'a');
+            text.insert(at, odd);
+            EXPECT_EQ(is_plain_modified_utf8(text.data(), text.size()), plain)
+                << ::testing::PrintToString(odd) << " at " << at;
+        }
+    }
+}
 
 TEST(ModifiedUtf8, WorstCaseFitsTheCapacity) {
     const std::string in(100, '\xFF');
