@@ -1,7 +1,7 @@
 set terminal pngcairo size 1800,900 font ',11'
 set output 'chart.png'
 set datafile separator '\t'
-set title "CPU time per call (median of 5 forks), OpenJDK 64-Bit Server VM 25.0.3+9-LTS, load average at the start: 1.22 1.56 2.35"
+set title "CPU time per call (median of 5 forks), OpenJDK 64-Bit Server VM 25.0.3+9-LTS, load average at the start: 0.87 1.11 1.75"
 set style data histograms
 set style histogram clustered gap 1
 set style fill solid 0.85 border -1
