@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The main job: a Java program driving the library against the stand-in engine.
+# The main job: a Java program driving the library against the stand-in engine. Installs only what
+# building the library and running the demo need (scripts/install-deps.sh demo).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh >&2
-cmake --preset dev >/dev/null
-cmake --build --preset dev >/dev/null
-cmake --build --preset dev --target run-demo
+scripts/install-deps.sh demo >&2
+cmake --preset demo >/dev/null
+cmake --build --preset demo --target run-demo

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, from Debian's packages. Run as root on Debian 12.
+#   install-deps.sh demo   only what building the library and running the demo need: the host's
+#                          compiler, CMake, Ninja, nlohmann JSON and the JDK 17 the demo runs on;
+#                          no foreign architecture, emulator or cross compiler
+#   install-deps.sh        (or "all") everything the test command needs, as below
 #
 # Besides the host's tools, the builds that are executed here need:
 #   the i386 architecture        for the 32-bit JDK;
@@ -14,6 +18,34 @@
 #   googletest                   GoogleTest's sources, built by each cross toolchain.
 # At the end every tool the test command calls is checked for, and a missing one fails the run by name.
 set -euo pipefail
+
+mode=${1:-all}
+case $mode in
+  demo | all) ;;
+  *) echo "usage: install-deps.sh [demo|all]" >&2; exit 2 ;;
+esac
+
+export DEBIAN_FRONTEND=noninteractive
+
+if [ "$mode" = demo ]; then
+  demo_packages=(cmake ninja-build g++ nlohmann-json3-dev openjdk-17-jdk-headless default-jdk-headless)
+  absent=()
+  for p in "${demo_packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || absent+=("$p")
+  done
+  if [ ${#absent[@]} -gt 0 ]; then
+    echo "installing: ${absent[*]}"
+    apt-get update -q
+    apt-get install -y -q --no-install-recommends "${absent[@]}"
+  fi
+  for n in cmake ninja g++ /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/include/nlohmann/json.hpp; do
+    case $n in
+      /*) [ -e "$n" ] ;;
+      *) command -v "$n" >/dev/null ;;
+    esac || { echo "install-deps: still missing after installing: $n" >&2; exit 1; }
+  done
+  exit 0
+fi
 
 packages=(
   cmake ninja-build g++ clang-14 lld-14 llvm-14 libclang-rt-14-dev
@@ -31,7 +63,6 @@ installed_version() {
   { dpkg-query -W -f='${Status} ${Version}' "$1" 2>/dev/null || true; } | sed -n 's/^install ok installed //p'
 }
 
-export DEBIAN_FRONTEND=noninteractive
 update_needed=0
 for arch in i386 arm64; do
   if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
