@@ -33,16 +33,23 @@ function(jni_pelorn_export_policy target objects)
 
   elseif(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
-    set(implib ${CMAKE_CURRENT_BINARY_DIR}/pelorn-import/libpelorn.a)
+    # dlltool names the import library's symbols after the path it is given (they stay in the DLL's
+    # symbol table): a bare file name keeps the build folder out of the DLL.
+    set(implib_dir ${CMAKE_CURRENT_BINARY_DIR}/pelorn-import)
+    set(implib ${implib_dir}/libpelorn.a)
+    file(MAKE_DIRECTORY ${implib_dir})
     add_custom_command(OUTPUT ${implib}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/pelorn-import
-      COMMAND ${CMAKE_DLLTOOL} -d ${dir}/win32/pelorn.def -l ${implib} -D pelorn.dll
+      COMMAND ${CMAKE_DLLTOOL} -d ${dir}/win32/pelorn.def -l libpelorn.a -D pelorn.dll
+      WORKING_DIRECTORY ${implib_dir}
       DEPENDS ${dir}/win32/pelorn.def VERBATIM)
     add_custom_target(${target}_engine_import DEPENDS ${implib})
     add_dependencies(${target} ${target}_engine_import)
     target_sources(${target} PRIVATE ${dir}/win32/jni_pelorn.def)
     target_link_libraries(${target} PRIVATE ${implib})
-    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup)
+    # No link time in the headers (the PE and export directory time stamps are 0): the same
+    # sources give the same DLL.
+    target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++ -Wl,--enable-stdcall-fixup
+      -Wl,--no-insert-timestamp)
 
   elseif(APPLE)
     set(stubs ${CMAKE_CURRENT_BINARY_DIR}/macos-stubs)

@@ -7,6 +7,8 @@
 #   linux-i686     the bridge and the stand-in engine for 32-bit x86, the JVM tests on the i386
 #                  OpenJDK 17 (a 32-bit HotSpot) under -Xcheck:jni;
 #   linux-aarch64  the native and engine tests built for arm64 with signed char, run by qemu-aarch64;
+#   then scripts/test-release.sh: the release (scripts/release.sh) made twice, from this tree and
+#                  from a copy in another folder, compared byte for byte, and its archives' entries;
 #   then scripts/test-hardening.sh: the native tests and fuzz targets under AddressSanitizer,
 #                  UndefinedBehaviorSanitizer and LeakSanitizer, and under valgrind memcheck.
 set -euo pipefail
@@ -21,5 +23,8 @@ for preset in linux-release dev win32 macos linux-i686 linux-aarch64; do
   ctest --preset "$preset"
   echo "=== $preset: $((SECONDS - start)) s"
 done
+start=$SECONDS
+scripts/test-release.sh
+echo "=== release twice: $((SECONDS - start)) s"
 scripts/test-hardening.sh
 echo "=== all tests passed in $SECONDS s"
