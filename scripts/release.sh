@@ -6,8 +6,8 @@
 #   jni_pelorn-<version>-windows-x86.zip
 #   SHA256SUMS                               the checksums of the three, for `sha256sum -c`
 # Each archive holds one folder of the archive's name with the library, the API jar with its sources
-# and Javadoc jars, and README.txt for that platform (release/README-<platform>.txt). The stand-in
-# engine is in none of them.
+# and Javadoc jars, and README.txt for that platform (release/README-<platform>.txt, with CRLF line
+# ends in the zip). The stand-in engine is in none of them.
 #
 # The same commit built with the same tools gives the same bytes, in any folder at any time: every
 # jar and archive entry carries one time, SOURCE_DATE_EPOCH where it is set, else the time of the
@@ -57,7 +57,9 @@ bundle() {
   for jar in "${jars[@]}"; do
     install -m 0644 "$stage/install/linux-release/share/java/$jar" "$dir/"
   done
-  sed "s/@VERSION@/$version/g" "release/README-$1.txt" >"$dir/README.txt"
+  local eol=''
+  if [ "$1" = windows-x86 ]; then eol='\r'; fi
+  sed "s/@VERSION@/$version/g; s/\$/$eol/" "release/README-$1.txt" >"$dir/README.txt"
   chmod 0644 "$dir/README.txt"
   chmod 0755 "$dir"
 }
