@@ -16,7 +16,7 @@
 #   g++-aarch64-linux-gnu        the aarch64 Linux build, run by qemu-user (as is the i386 JDK where
 #                                the kernel cannot start 32-bit programs);
 #   googletest                   GoogleTest's sources, built by each cross toolchain;
-#   qemu-system-x86 busybox-static cpio
+#   qemu-system-x86 busybox-static cpio xz-utils
 #                                the test machine (cmake/vm/run-in-vm): an emulated x86-64 machine
 #                                whose kernel starts 32-bit programs, for the i386 JVM with its
 #                                compilers and for Wine where this kernel starts none; its kernel is
@@ -63,7 +63,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   qemu-user
   g++-i686-linux-gnu g++-aarch64-linux-gnu
-  qemu-system-x86 busybox-static cpio
+  qemu-system-x86 busybox-static cpio xz-utils
   wine wine32:i386
 )
 jdk=openjdk-17-jdk-headless
