@@ -6,6 +6,7 @@
 // the entry point's type, aimed at a checking trampoline that passes the call on and, around it,
 // checks what the convention promises the caller: ESP back where it was before the arguments were
 // pushed (the callee removed exactly its arguments) and EBX, ESI, EDI and EBP unchanged.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "fake_jni.h"
 #include "jni_pelorn/entry_points.h"
 
 // What the trampoline works with: the target and its argument bytes in, the registers out. One call
@@ -85,10 +87,11 @@ struct StdcallBytes<R(JNICALL*)(A...)> {
     static constexpr unsigned value = (0u + ... + static_cast<unsigned>((sizeof(A) + 3) / 4 * 4));
 };
 
-#define JNI_PELORN_ENTRY_POINTS(X)                                                                         \
-    X(init)                                                                                                \
-    X(uninit) X(login) X(version) X(createP2spTask) X(startTask) X(stopTask) X(deleteTask) X(getTaskState) \
-        X(getUnfinishedTask) X(getFinishedTask) X(getTaskInfo) X(setConcurrentTaskCount)                   \
+#define JNI_PELORN_ENTRY_POINTS(X)                                                               \
+    X(init)                                                                                      \
+    X(uninit)                                                                                    \
+    X(login) X(version) X(createP2spTask) X(startTask) X(stopTask) X(deleteTask) X(getTaskState) \
+        X(getUnfinishedTask) X(getFinishedTask) X(getTaskInfo) X(setConcurrentTaskCount)         \
             X(setDownloadSpeedLimit) X(setUploadSpeedLimit) X(setUploadSwitch) X(setDynamicLinkAcceleration)
 
 enum Slot {
@@ -280,6 +283,20 @@ TEST(Win32Convention, TheCheckSeesArgumentsLeftAndRegistersChanged) {
                               nullptr),
               7);
     EXPECT_EQ(ConventionFaults(), "EBX is 0x0 after the call, was 0xb0b1001; ");
+}
+
+// The fake JVM's traps, called from the DLL, must neither throw nor break the convention.
+TEST(Win32Convention, TheFakeJvmsTrapsRecordAndReturn) {
+    fake_jni::FakeJvm jvm;
+    JNIEnv* env = jvm.env();
+    using GetLength = decltype(env->functions->GetStringUTFLength);
+    EXPECT_EQ(CallChecked<GetLength>(reinterpret_cast<std::uintptr_t>(env->functions->GetStringUTFLength), 8,
+                                     env, jvm.NewString("s", "x")),
+              0);
+    EXPECT_EQ(ConventionFaults(), "");
+    EXPECT_EQ(env->CallIntMethod(nullptr, nullptr, 1, 2LL, 3.0), 0);  // variadic: the C convention
+    EXPECT_THAT(jvm.Violations(), ::testing::ElementsAre("unexpected function GetStringUTFLength",
+                                                         "unexpected function CallIntMethod"));
 }
 
 }  // namespace
