@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -87,12 +88,14 @@ struct StdcallBytes<R(JNICALL*)(A...)> {
     static constexpr unsigned value = (0u + ... + static_cast<unsigned>((sizeof(A) + 3) / 4 * 4));
 };
 
-#define JNI_PELORN_ENTRY_POINTS(X)                                                               \
-    X(init)                                                                                      \
-    X(uninit)                                                                                    \
-    X(login) X(version) X(createP2spTask) X(startTask) X(stopTask) X(deleteTask) X(getTaskState) \
-        X(getUnfinishedTask) X(getFinishedTask) X(getTaskInfo) X(setConcurrentTaskCount)         \
-            X(setDownloadSpeedLimit) X(setUploadSpeedLimit) X(setUploadSwitch) X(setDynamicLinkAcceleration)
+#define JNI_PELORN_ENTRY_POINTS(X)                                                                \
+    X(init)                                                                                       \
+    X(uninit)                                                                                     \
+    X(login)                                                                                      \
+    X(version)                                                                                    \
+    X(createP2spTask) X(startTask) X(stopTask) X(deleteTask) X(getTaskState) X(getUnfinishedTask) \
+        X(getFinishedTask) X(getTaskInfo) X(setConcurrentTaskCount) X(setDownloadSpeedLimit)      \
+            X(setUploadSpeedLimit) X(setUploadSwitch) X(setDynamicLinkAcceleration)
 
 enum Slot {
 #define JNI_PELORN_SLOT(name) k_##name,
@@ -294,7 +297,8 @@ TEST(Win32Convention, TheFakeJvmsTrapsRecordAndReturn) {
                                      env, jvm.NewString("s", "x")),
               0);
     EXPECT_EQ(ConventionFaults(), "");
-    EXPECT_EQ(env->CallIntMethod(nullptr, nullptr, 1, 2LL, 3.0), 0);  // variadic: the C convention
+    EXPECT_EQ(env->functions->CallIntMethod(env, nullptr, nullptr, 1, 2LL, 3.0),
+              0);  // variadic: the C convention
     EXPECT_THAT(jvm.Violations(), ::testing::ElementsAre("unexpected function GetStringUTFLength",
                                                          "unexpected function CallIntMethod"));
 }
