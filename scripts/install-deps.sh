@@ -102,6 +102,7 @@ if [ ${#missing[@]} -gt 0 ] || [ "$update_needed" = 1 ]; then
 fi
 
 # The test machine's kernel and modules, unpacked into a cache folder outside the clone.
+apt-cache show linux-image-amd64 >/dev/null 2>&1 || apt-get update -q
 "$(dirname "$0")/../cmake/vm/fetch-kernel"
 vm_cache=${JNI_PELORN_VM_CACHE:-$HOME/.cache/jni_pelorn-vm}
 
