@@ -13,9 +13,16 @@
 #                                version as the amd64 JDK (Multi-Arch: same), so all three are named
 #                                in one apt-get call whenever one is missing or their versions differ;
 #   g++-i686-linux-gnu           the i686 Linux build;
-#   g++-aarch64-linux-gnu        the aarch64 Linux build, run by qemu-user (as is the i386 JDK where
-#                                the kernel cannot start 32-bit programs);
-#   googletest                   GoogleTest's sources, built by each cross toolchain.
+#   g++-aarch64-linux-gnu        the aarch64 Linux build, run by qemu-user;
+#   googletest                   GoogleTest's sources, built by each cross toolchain;
+#   qemu-system-x86 busybox-static cpio xz-utils
+#                                the test machine (cmake/vm/run-in-vm): an emulated x86-64 machine
+#                                whose kernel starts 32-bit programs, for the i386 JVM with its
+#                                compilers and for Wine where this kernel starts none; its kernel is
+#                                Debian's amd64 kernel package, fetched and unpacked (not installed)
+#                                into $JNI_PELORN_VM_CACHE or $HOME/.cache/jni_pelorn-vm by
+#                                cmake/vm/fetch-kernel (xz-utils unpacks the kernel image);
+#   wine wine32:i386             Wine 8.0 for the 32-bit Windows DLL's test program (cmake/win32/run-wine).
 # At the end every tool the test command calls is checked for, and a missing one fails the run by name.
 set -euo pipefail
 
@@ -55,6 +62,8 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686
   qemu-user
   g++-i686-linux-gnu g++-aarch64-linux-gnu
+  qemu-system-x86 busybox-static cpio xz-utils
+  wine wine32:i386
 )
 jdk=openjdk-17-jdk-headless
 jre=openjdk-17-jre-headless
@@ -92,14 +101,21 @@ if [ ${#missing[@]} -gt 0 ] || [ "$update_needed" = 1 ]; then
   fi
 fi
 
+# The test machine's kernel and modules, unpacked into a cache folder outside the clone.
+apt-cache show linux-image-amd64 >/dev/null 2>&1 || apt-get update -q
+"$(dirname "$0")/../cmake/vm/fetch-kernel"
+vm_cache=${JNI_PELORN_VM_CACHE:-$HOME/.cache/jni_pelorn-vm}
+
 # What the test command runs, by the name it calls it.
 need=(
   cmake ninja g++ clang-14 i686-w64-mingw32-g++-win32 i686-w64-mingw32-dlltool
-  qemu-i386 qemu-aarch64 i686-linux-gnu-g++ aarch64-linux-gnu-g++ valgrind
+  qemu-aarch64 i686-linux-gnu-g++ aarch64-linux-gnu-g++ valgrind
   /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/lib/jvm/java-17-openjdk-i386/bin/java
   /usr/lib/jvm/java-17-openjdk-arm64/bin/java /lib/ld-linux-aarch64.so.1 /lib/ld-linux.so.2
   /lib/aarch64-linux-gnu/libstdc++.so.6
   /usr/src/googletest/CMakeLists.txt
+  qemu-system-x86_64 /bin/busybox cpio wine wineserver wineboot /usr/lib/wine/wine
+  "$vm_cache/$(cat "$vm_cache/current" 2>/dev/null)/vmlinuz"
 )
 absent=()
 for n in "${need[@]}"; do

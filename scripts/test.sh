@@ -4,6 +4,7 @@
 #   dev            native unit tests, JVM tests under -Xcheck:jni (also against the release
 #                  library) and the binary checks of the developer build;
 #   win32, macos   the cross builds and the binary checks of what they export, import and record;
+#                  for win32 also the Windows layer: the DLL's entry points called under Wine;
 #   linux-i686     the bridge and the stand-in engine for 32-bit x86, the JVM tests on the i386
 #                  OpenJDK 17 (a 32-bit HotSpot) under -Xcheck:jni;
 #   linux-aarch64  the native and engine tests built for arm64 with signed char, run by qemu-aarch64;

@@ -4,7 +4,9 @@
 // functions the bridge may call: GetObjectClass, GetFieldID, GetObjectField, GetIntField,
 // SetObjectField, SetIntField, SetLongField, GetStringUTFChars, ReleaseStringUTFChars, NewStringUTF,
 // GetLongArrayElements, GetArrayLength, ReleaseLongArrayElements, DeleteLocalRef. Every other slot is a
-// trap: it records "unexpected function <name>" and throws UnexpectedJniCall.
+// trap: it records "unexpected function <name>" as a violation and throws UnexpectedJniCall; compiled
+// with FAKE_JNI_TRAPS_RETURN, it returns a zero or null instead, so that no exception unwinds through
+// code under test that lives in another module (the Windows DLL).
 //
 // Behind the table sits a small Java world: classes with named, typed fields, objects, strings (their
 // modified UTF-8 bytes) and long arrays. References are opaque pointers to bookkeeping records, so the
@@ -44,7 +46,7 @@ inline constexpr char kStringSignature[] = "Ljava/lang/String;";
 inline constexpr char kNoSuchFieldError[] = "java/lang/NoSuchFieldError";
 inline constexpr char kOutOfMemoryError[] = "java/lang/OutOfMemoryError";
 
-// Thrown by a trap slot, after the call has been recorded.
+// Thrown by a trap slot, after the call has been recorded (not with FAKE_JNI_TRAPS_RETURN).
 class UnexpectedJniCall : public std::logic_error {
   public:
     using std::logic_error::logic_error;
