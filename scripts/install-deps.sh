@@ -114,7 +114,7 @@ need=(
   /usr/lib/jvm/java-17-openjdk-arm64/bin/java /lib/ld-linux-aarch64.so.1 /lib/ld-linux.so.2
   /lib/aarch64-linux-gnu/libstdc++.so.6
   /usr/src/googletest/CMakeLists.txt
-  qemu-system-x86_64 /bin/busybox cpio wine wineserver wineboot /usr/lib/wine/wine
+  qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine
   "$vm_cache/$(cat "$vm_cache/current" 2>/dev/null)/vmlinuz"
 )
 absent=()
