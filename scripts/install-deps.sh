@@ -108,7 +108,7 @@ vm_cache=${JNI_PELORN_VM_CACHE:-$HOME/.cache/jni_pelorn-vm}
 
 # What the test command runs, by the name it calls it.
 need=(
-  cmake ninja g++ clang-14 i686-w64-mingw32-g++-win32 i686-w64-mingw32-dlltool
+  cmake ninja g++ clang-14 i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++-posix i686-w64-mingw32-dlltool
   qemu-aarch64 i686-linux-gnu-g++ aarch64-linux-gnu-g++ valgrind
   /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/lib/jvm/java-17-openjdk-i386/bin/java
   /usr/lib/jvm/java-17-openjdk-arm64/bin/java /lib/ld-linux-aarch64.so.1 /lib/ld-linux.so.2
