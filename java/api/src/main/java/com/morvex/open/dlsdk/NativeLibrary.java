@@ -67,8 +67,10 @@ final class NativeLibrary {
                 System.load(library.getAbsolutePath());
             }
         } catch (UnsatisfiedLinkError e) {
+            // macOS reports over several lines; one keeps the message short.
+            String reported = String.valueOf(e.getMessage()).replaceAll("\\s*\\R\\s*", " ");
             UnsatisfiedLinkError failure = new UnsatisfiedLinkError(
-                explain(libraryFile, engineFile, searchPath, folder, engineBeside, failed, e.getMessage()));
+                explain(libraryFile, engineFile, searchPath, folder, engineBeside, failed, reported));
             failure.initCause(e);
             throw failure;
         }
@@ -102,7 +104,7 @@ final class NativeLibrary {
             .append("Looked for ").append(libraryFile).append(" in java.library.path [").append(searchPath)
             .append("]: ").append(found).append('.').append(nl)
             .append("The system said: ").append(reported);
-        String reason = likelyReason(libraryFile, engineFile, folder, engineBeside, String.valueOf(reported));
+        String reason = likelyReason(libraryFile, engineFile, folder, engineBeside, reported);
         if (reason != null) text.append(nl).append("Likely reason: ").append(reason);
         return text.toString();
     }
@@ -122,7 +124,8 @@ final class NativeLibrary {
             || (lower.contains("can't load") && lower.contains("bit .dll"))) {
             String bits = System.getProperty("sun.arch.data.model");
             return "the library is built for another architecture than this JVM ("
-                + System.getProperty("os.arch") + (bits == null ? "" : ", " + bits + "-bit") + "): use a JVM of the library's architecture (the Windows DLL needs a 32-bit JVM)"
+                + System.getProperty("os.arch") + (bits == null ? "" : ", " + bits + "-bit")
+                + "): use a JVM of the library's architecture (the Windows DLL needs a 32-bit JVM)"
                 + " or the library built for this one.";
         }
         boolean engineMissing = reported.contains(engineFile) || lower.contains("can't find dependent libraries")
