@@ -124,7 +124,7 @@ class LoadingTest {
                      Map.of("a", List.of(Lib.LIBRARY_OF_OTHER_WORD_SIZE, Lib.ENGINE)), List.of("a"), null, null,
                      "api", null,
                      Expect.failed("ELF", "with the engine " + ENGINE,
-                                   "Likely reason: the library is built for another architecture")),
+                                   "Likely reason: " + LIBRARY + " is built for another architecture")),
             new Case("library needing a newer C library", Where.LINUX,
                      Map.of("a", List.of(Lib.LIBRARY_NEEDING_NEWER_C, Lib.ENGINE)), List.of("a"), null, null, "api",
                      null,

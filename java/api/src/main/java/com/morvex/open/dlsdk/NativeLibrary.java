@@ -53,6 +53,7 @@ final class NativeLibrary {
         File engine = folder == null ? null : new File(folder, engineFile);
         boolean engineBeside = engine != null && engine.isFile();
         String failed = null;
+        String failedFile = libraryFile;
         try {
             if (folder == null) {
                 failed = libraryFile + " through System.loadLibrary(\"" + LIBRARY + "\")";
@@ -60,17 +61,19 @@ final class NativeLibrary {
             } else {
                 if (engineBeside) {
                     failed = "the engine " + engine.getAbsolutePath() + " before " + libraryFile;
+                    failedFile = engineFile;
                     System.load(engine.getAbsolutePath());
                 }
                 File library = new File(folder, libraryFile);
                 failed = library.getAbsolutePath();
+                failedFile = libraryFile;
                 System.load(library.getAbsolutePath());
             }
         } catch (UnsatisfiedLinkError e) {
             // macOS reports over several lines; one keeps the message short.
             String reported = String.valueOf(e.getMessage()).replaceAll("\\s*\\R\\s*", " ");
             UnsatisfiedLinkError failure = new UnsatisfiedLinkError(
-                explain(libraryFile, engineFile, searchPath, folder, engineBeside, failed, reported));
+                explain(libraryFile, engineFile, searchPath, folder, engineBeside, failed, failedFile, reported));
             failure.initCause(e);
             throw failure;
         }
@@ -89,7 +92,7 @@ final class NativeLibrary {
 
     /** The message of a failed load: what was looked for, where, what was found and what went wrong. */
     private static String explain(String libraryFile, String engineFile, String searchPath, File folder,
-                                  boolean engineBeside, String failed, String reported) {
+                                  boolean engineBeside, String failed, String failedFile, String reported) {
         String found;
         if (folder == null) {
             found = "found in none of its folders";
@@ -104,14 +107,14 @@ final class NativeLibrary {
             .append("Looked for ").append(libraryFile).append(" in java.library.path [").append(searchPath)
             .append("]: ").append(found).append('.').append(nl)
             .append("The system said: ").append(reported);
-        String reason = likelyReason(libraryFile, engineFile, folder, engineBeside, reported);
+        String reason = likelyReason(libraryFile, engineFile, folder, engineBeside, failedFile, reported);
         if (reason != null) text.append(nl).append("Likely reason: ").append(reason);
         return text.toString();
     }
 
     /** What the platform's report points to, where it points to something a user can act on; else null. */
     private static String likelyReason(String libraryFile, String engineFile, File folder, boolean engineBeside,
-                                       String reported) {
+                                       String failedFile, String reported) {
         String lower = reported.toLowerCase(Locale.ROOT);
         Matcher cVersion = C_LIBRARY_VERSION.matcher(reported);
         if (lower.contains("not found") && cVersion.find()) {
@@ -123,10 +126,9 @@ final class NativeLibrary {
             || lower.contains("wrong architecture")
             || (lower.contains("can't load") && lower.contains("bit .dll"))) {
             String bits = System.getProperty("sun.arch.data.model");
-            return "the library is built for another architecture than this JVM ("
+            return failedFile + " is built for another architecture than this JVM ("
                 + System.getProperty("os.arch") + (bits == null ? "" : ", " + bits + "-bit")
-                + "): use a JVM of the library's architecture (the Windows DLL needs a 32-bit JVM)"
-                + " or the library built for this one.";
+                + "): use a JVM of its architecture (the Windows DLL needs a 32-bit JVM) or a build for this one.";
         }
         boolean engineMissing = reported.contains(engineFile) || lower.contains("can't find dependent libraries")
             || lower.contains("library not loaded");
