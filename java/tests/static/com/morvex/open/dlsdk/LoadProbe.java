@@ -1,6 +1,7 @@
 package com.morvex.open.dlsdk;
 
 import java.io.IOException;
+import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.net.URL;
 import java.net.URLClassLoader;
@@ -14,13 +15,15 @@ import java.util.TreeSet;
  * files of the two libraries mapped into the process (where /proc/self/maps tells them), or "failed" with
  * the message and the cause of the UnsatisfiedLinkError.
  *
- * <p>usage: LoadProbe api | plain LIBRARY | own-lookup LIBRARY
+ * <p>usage: LoadProbe api | plain LIBRARY | own-lookup LIBRARY | two-loaders
  *
  * <ul>
  *   <li>api: the first use of TrovDownloadAPI loads it, as in an application;
  *   <li>plain: System.load(LIBRARY) and nothing else;
  *   <li>own-lookup: TrovDownloadAPI in a class loader of its own, whose findLibrary answers LIBRARY for
- *       jni_pelorn, as an application server or plug-in host would.
+ *       jni_pelorn, as an application server or plug-in host would;
+ *   <li>two-loaders: as api, then TrovDownloadAPI again in a class loader of its own without a lookup of
+ *       its own, as two applications in one server would.
  * </ul>
  */
 public final class LoadProbe {
@@ -31,7 +34,11 @@ public final class LoadProbe {
             switch (args[0]) {
                 case "api" -> TrovDownloadAPI.version(new StringHolder());
                 case "plain" -> System.load(args[1]);
-                case "own-lookup" -> versionThroughOwnLookup(args[1]);
+                case "own-lookup" -> versionThroughOwnLoader(args[1]);
+                case "two-loaders" -> {
+                    TrovDownloadAPI.version(new StringHolder());
+                    versionThroughOwnLoader(null);
+                }
                 default -> throw new IllegalArgumentException(args[0]);
             }
             System.out.println("probe: loaded");
@@ -48,20 +55,24 @@ public final class LoadProbe {
         printMappedLibraries();
     }
 
-    private static void versionThroughOwnLookup(String library) throws Exception {
+    /** version() of a TrovDownloadAPI in a class loader of its own that finds jni_pelorn at LIBRARY, if given. */
+    private static void versionThroughOwnLoader(String library) throws Exception {
         URL[] jars = {
             TrovDownloadAPI.class.getProtectionDomain().getCodeSource().getLocation(),
             StringHolder.class.getProtectionDomain().getCodeSource().getLocation()};
         try (URLClassLoader own = new URLClassLoader(jars, ClassLoader.getPlatformClassLoader()) {
                 @Override
                 protected String findLibrary(String name) {
-                    return name.equals("jni_pelorn") ? library : null;
+                    return name.equals("jni_pelorn") ? library : super.findLibrary(name);
                 }
             }) {
             Class<?> holder = own.loadClass(StringHolder.class.getName());
             Class<?> api = Class.forName(TrovDownloadAPI.class.getName(), true, own);
             Method version = api.getMethod("version", holder);
             version.invoke(null, holder.getConstructor().newInstance());
+        } catch (InvocationTargetException e) {
+            if (e.getCause() instanceof UnsatisfiedLinkError link) throw link;
+            throw e;
         }
     }
 

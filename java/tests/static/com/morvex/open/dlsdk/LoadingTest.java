@@ -59,8 +59,8 @@ class LoadingTest {
      * One case: the folders to make (name, then what each holds), the java.library.path over them (a
      * folder's name, or an entry taken as it is: "", "missing", "file"), the folder the child starts in
      * (null: the one holding the case's folders), LD_LIBRARY_PATH for the child (a folder or null), how
-     * the child loads ("api", "plain", "own-lookup" with the library of the folder named by target), and
-     * what it must see.
+     * the child loads ("api", "plain", "own-lookup" with the library of the folder named by target,
+     * "two-loaders"), and what it must see.
      */
     record Case(String name, Where where, Map<String, List<Lib>> folders, List<String> path, String workDir,
                 String ldLibraryPath, String mode, String target, Expect expect) {
@@ -137,7 +137,11 @@ class LoadingTest {
                                    "Likely reason: put " + LIBRARY)),
             new Case("no library on the path: a class loader's own lookup finds it", Where.RUN_PATH,
                      Map.of("elsewhere", BOTH, "empty", List.of()), List.of("empty"), null, null, "own-lookup",
-                     "elsewhere", Expect.loadedFrom("elsewhere")));
+                     "elsewhere", Expect.loadedFrom("elsewhere")),
+            new Case("a second class loader", Where.ANYWHERE, Map.of("a", BOTH), List.of("a"), null, null,
+                     "two-loaders", null,
+                     Expect.failed("already loaded in another classloader",
+                                   "Likely reason: a JVM loads a native library for one class loader only")));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -195,7 +199,7 @@ class LoadingTest {
             for (String part : c.expect().message()) assertTrue(message.contains(part), part + " in\n" + shown);
             // Through the class, the system's report is the cause and is quoted; loaded alone, it is the message.
             String reported = message;
-            if (c.mode().equals("api")) {
+            if (!c.mode().equals("plain")) {
                 String cause = probe.stream().filter(l -> l.startsWith("cause ")).findFirst().orElse("");
                 String prefix = "cause " + UnsatisfiedLinkError.class.getName() + ": ";
                 assertTrue(cause.startsWith(prefix), shown);
@@ -204,7 +208,9 @@ class LoadingTest {
                 assertTrue(message.lines().count() <= 4, shown);
             }
             assertTrue(reported.contains(c.expect().reported()), c.expect().reported() + " in\n" + shown);
-            assertTrue(mapped.stream().noneMatch(f -> f.endsWith("/" + LIBRARY)), shown);
+            if (!c.mode().equals("two-loaders")) {
+                assertTrue(mapped.stream().noneMatch(f -> f.endsWith("/" + LIBRARY)), shown);
+            }
         }
     }
 

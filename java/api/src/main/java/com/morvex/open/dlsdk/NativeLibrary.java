@@ -130,6 +130,10 @@ final class NativeLibrary {
                 + System.getProperty("os.arch") + (bits == null ? "" : ", " + bits + "-bit")
                 + "): use a JVM of its architecture (the Windows DLL needs a 32-bit JVM) or a build for this one.";
         }
+        if (lower.contains("already loaded in another classloader")) {
+            return "a JVM loads a native library for one class loader only, and another one has loaded it:"
+                + " load " + TrovDownloadAPI.class.getSimpleName() + " through one class loader that its users share.";
+        }
         boolean engineMissing = reported.contains(engineFile) || lower.contains("can't find dependent libraries")
             || lower.contains("library not loaded");
         if (!engineBeside && engineMissing) {
