@@ -8,17 +8,19 @@ import static org.junit.jupiter.api.Assumptions.assumeTrue;
 import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryNotEmptyException;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Deque;
 import java.util.List;
 import java.util.Map;
 import java.util.regex.Pattern;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
-import org.junit.jupiter.api.io.TempDir;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
 
@@ -146,14 +148,35 @@ class LoadingTest {
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("cases")
-    void loads(Case c, @TempDir Path root) throws Exception {
+    void loads(Case c) throws Exception {
         assumeTrue(c.where().here(), "needs " + c.where());
-        root = root.toRealPath();
-        for (Map.Entry<String, List<Lib>> folder : c.folders().entrySet()) {
-            Path dir = Files.createDirectories(root.resolve(folder.getKey()));
-            for (Lib lib : folder.getValue()) place(lib, dir);
+        // Removed file by file, as made: the i386 JVM under qemu-i386 cannot list a folder here ("Value
+        // too large for defined data type"), so JUnit's @TempDir could not clean up after it.
+        Deque<Path> made = new ArrayDeque<>();
+        try {
+            Path root = Files.createTempDirectory("loading").toRealPath();
+            made.push(root);
+            for (Map.Entry<String, List<Lib>> folder : c.folders().entrySet()) {
+                Path dir = Files.createDirectory(root.resolve(folder.getKey()));
+                made.push(dir);
+                for (Lib lib : folder.getValue()) made.push(place(lib, dir));
+            }
+            made.push(Files.writeString(root.resolve("file"), "not a folder"));
+            run(c, root);
+        } finally {
+            // A folder that the child added to (a crash report) stays, rather than hide the test's failure.
+            while (!made.isEmpty()) {
+                try {
+                    Files.deleteIfExists(made.pop());
+                } catch (DirectoryNotEmptyException e) {
+                    // left in the system's temporary folder
+                }
+            }
         }
-        Path file = Files.writeString(root.resolve("file"), "not a folder");
+    }
+
+    static void run(Case c, Path root) throws Exception {
+        Path file = root.resolve("file");
         List<String> path = new ArrayList<>();
         for (String entry : c.path()) {
             path.add(switch (entry) {
@@ -222,15 +245,18 @@ class LoadingTest {
         return Boolean.compare(!a.endsWith("/" + ENGINE), !b.endsWith("/" + ENGINE));
     }
 
-    static void place(Lib lib, Path dir) throws IOException {
+    /** Puts LIB into DIR; returns the file made. */
+    static Path place(Lib lib, Path dir) throws IOException {
         Path library = BUILT.resolve(LIBRARY);
+        Path to = dir.resolve(lib == Lib.ENGINE ? ENGINE : LIBRARY);
         switch (lib) {
-            case LIBRARY -> Files.copy(library, dir.resolve(LIBRARY));
-            case LIBRARY_WITHOUT_RUN_PATH -> ElfFixtures.copyWithoutRunPath(library, dir.resolve(LIBRARY));
-            case LIBRARY_OF_OTHER_WORD_SIZE -> ElfFixtures.copyWithOtherWordSize(library, dir.resolve(LIBRARY));
-            case LIBRARY_NEEDING_NEWER_C -> ElfFixtures.copyNeedingNewerC(library, dir.resolve(LIBRARY));
-            case ENGINE -> Files.copy(BUILT.resolve(ENGINE), dir.resolve(ENGINE));
+            case LIBRARY -> Files.copy(library, to);
+            case LIBRARY_WITHOUT_RUN_PATH -> ElfFixtures.copyWithoutRunPath(library, to);
+            case LIBRARY_OF_OTHER_WORD_SIZE -> ElfFixtures.copyWithOtherWordSize(library, to);
+            case LIBRARY_NEEDING_NEWER_C -> ElfFixtures.copyNeedingNewerC(library, to);
+            case ENGINE -> Files.copy(BUILT.resolve(ENGINE), to);
         }
+        return to;
     }
 
     /** The folder of java.library.path that holds both built libraries. */
