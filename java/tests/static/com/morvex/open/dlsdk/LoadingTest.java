@@ -87,9 +87,9 @@ class LoadingTest {
     }
 
     static final List<Lib> BOTH = List.of(Lib.LIBRARY, Lib.ENGINE);
+    static final boolean WINDOWS = System.getProperty("os.name").startsWith("Windows");
     /** Windows names no file when a DLL's dependency is missing. */
-    static final String ENGINE_MISSING =
-        System.getProperty("os.name").startsWith("Windows") ? "Can't find dependent libraries" : ENGINE;
+    static final String ENGINE_MISSING = WINDOWS ? "Can't find dependent libraries" : ENGINE;
 
     static Stream<Case> cases() {
         return Stream.of(
@@ -193,7 +193,15 @@ class LoadingTest {
         ProcessBuilder child = new ProcessBuilder(command)
                                    .directory((c.workDir() == null ? root : root.resolve(c.workDir())).toFile())
                                    .redirectErrorStream(true);
+        // The child finds an engine only where the case puts one.
         child.environment().remove("LD_LIBRARY_PATH");
+        child.environment().remove("DYLD_LIBRARY_PATH");
+        String systemPath = child.environment().get("PATH");
+        if (WINDOWS && systemPath != null) {
+            child.environment().put("PATH", Arrays.stream(systemPath.split(File.pathSeparator))
+                                                .filter(e -> !new File(e, ENGINE).isFile())
+                                                .collect(Collectors.joining(File.pathSeparator)));
+        }
         if (c.ldLibraryPath() != null) {
             child.environment().put("LD_LIBRARY_PATH", root.resolve(c.ldLibraryPath()).toString());
         }
