@@ -1,0 +1,94 @@
+package com.morvex.open.dlsdk;
+
+import java.io.IOException;
+import java.lang.reflect.InvocationTargetException;
+import java.lang.reflect.Method;
+import java.net.URL;
+import java.net.URLClassLoader;
+import java.nio.file.Files;
+import java.nio.file.Paths;
+import java.util.TreeSet;
+
+/**
+ * The program a loading test starts in a JVM of its own. It loads the native library one way, makes one
+ * call through it, and prints on standard output, each line starting "probe: ", either "loaded" and the
+ * files of the two libraries mapped into the process (where /proc/self/maps tells them), or "failed" with
+ * the message and the cause of the UnsatisfiedLinkError.
+ *
+ * <p>usage: LoadProbe api | plain LIBRARY | own-lookup LIBRARY | two-loaders
+ *
+ * <ul>
+ *   <li>api: the first use of TrovDownloadAPI loads it, as in an application;
+ *   <li>plain: System.load(LIBRARY) and nothing else;
+ *   <li>own-lookup: TrovDownloadAPI in a class loader of its own, whose findLibrary answers LIBRARY for
+ *       jni_pelorn, as an application server or plug-in host would;
+ *   <li>two-loaders: as api, then TrovDownloadAPI again in a class loader of its own without a lookup of
+ *       its own, as two applications in one server would.
+ * </ul>
+ */
+public final class LoadProbe {
+    private LoadProbe() {}
+
+    public static void main(String[] args) throws Exception {
+        try {
+            switch (args[0]) {
+                case "api" -> TrovDownloadAPI.version(new StringHolder());
+                case "plain" -> System.load(args[1]);
+                case "own-lookup" -> versionThroughOwnLoader(args[1]);
+                case "two-loaders" -> {
+                    TrovDownloadAPI.version(new StringHolder());
+                    versionThroughOwnLoader(null);
+                }
+                default -> throw new IllegalArgumentException(args[0]);
+            }
+            System.out.println("probe: loaded");
+        } catch (UnsatisfiedLinkError e) {
+            System.out.println("probe: failed");
+            for (String line : String.valueOf(e.getMessage()).split("\\R")) {
+                System.out.println("probe: message " + line);
+            }
+            Throwable cause = e.getCause();
+            // On one line, as the message quotes it.
+            System.out.println("probe: cause " + (cause == null ? "none" : cause.getClass().getName() + ": "
+                               + String.valueOf(cause.getMessage()).replaceAll("\\s*\\R\\s*", " ")));
+        }
+        printMappedLibraries();
+    }
+
+    /** version() of a TrovDownloadAPI in a class loader of its own that finds jni_pelorn at LIBRARY, if given. */
+    private static void versionThroughOwnLoader(String library) throws Exception {
+        URL[] jars = {
+            TrovDownloadAPI.class.getProtectionDomain().getCodeSource().getLocation(),
+            StringHolder.class.getProtectionDomain().getCodeSource().getLocation()};
+        try (URLClassLoader own = new URLClassLoader(jars, ClassLoader.getPlatformClassLoader()) {
+                @Override
+                protected String findLibrary(String name) {
+                    return name.equals("jni_pelorn") ? library : super.findLibrary(name);
+                }
+            }) {
+            Class<?> holder = own.loadClass(StringHolder.class.getName());
+            Class<?> api = Class.forName(TrovDownloadAPI.class.getName(), true, own);
+            Method version = api.getMethod("version", holder);
+            version.invoke(null, holder.getConstructor().newInstance());
+        } catch (InvocationTargetException e) {
+            if (e.getCause() instanceof UnsatisfiedLinkError link) throw link;
+            throw e;
+        }
+    }
+
+    /** Every file of ours mapped into this process, found by name in /proc/self/maps. */
+    private static void printMappedLibraries() throws IOException {
+        if (!Files.exists(Paths.get("/proc/self/maps"))) return;
+        TreeSet<String> files = new TreeSet<>();
+        for (String line : Files.readAllLines(Paths.get("/proc/self/maps"))) {
+            int slash = line.indexOf('/');
+            if (slash < 0) continue;
+            String file = line.substring(slash);
+            String name = file.substring(file.lastIndexOf('/') + 1);
+            if (name.equals(System.mapLibraryName("jni_pelorn")) || name.equals(System.mapLibraryName("pelorn"))) {
+                files.add(file);
+            }
+        }
+        for (String file : files) System.out.println("probe: mapped " + file);
+    }
+}

@@ -1,0 +1,291 @@
+package com.morvex.open.dlsdk;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.DirectoryNotEmptyException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Deque;
+import java.util.List;
+import java.util.Map;
+import java.util.regex.Pattern;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * How TrovDownloadAPI finds and loads the library and the engine. Each case lays out folders of
+ * libraries, starts a JVM of its own (the one this suite runs on, under -Xcheck:jni) with a
+ * java.library.path over them, and reads from that JVM's /proc/self/maps which files it mapped, or the
+ * UnsatisfiedLinkError it got (LoadProbe).
+ *
+ * <p>The libraries are this build's, from the java.library.path of the suite's own JVM; copies of the
+ * library are altered by ElfFixtures.
+ */
+class LoadingTest {
+    /** What a folder of a case holds. */
+    enum Lib {
+        LIBRARY, LIBRARY_WITHOUT_RUN_PATH, LIBRARY_OF_OTHER_WORD_SIZE, LIBRARY_NEEDING_NEWER_C, ENGINE
+    }
+
+    static final String LIBRARY = System.mapLibraryName("jni_pelorn");
+    static final String ENGINE = System.mapLibraryName("pelorn");
+    static final Path BUILT = builtLibraries();
+
+    /** Where a case can run: everywhere, or where the platform gives it what it needs. */
+    enum Where {
+        ANYWHERE,
+        /** ELF files, LD_LIBRARY_PATH. */
+        LINUX,
+        /** A library that finds the engine beside it by its run path: not on Windows. */
+        RUN_PATH;
+
+        boolean here() {
+            String os = System.getProperty("os.name");
+            return this == ANYWHERE || (this == LINUX ? os.startsWith("Linux") : !os.startsWith("Windows"));
+        }
+    }
+
+    /**
+     * One case: the folders to make (name, then what each holds), the java.library.path over them (a
+     * folder's name, or an entry taken as it is: "", "missing", "file"), the folder the child starts in
+     * (null: the one holding the case's folders), LD_LIBRARY_PATH for the child (a folder or null), how
+     * the child loads ("api", "plain", "own-lookup" with the library of the folder named by target,
+     * "two-loaders"), and what it must see.
+     */
+    record Case(String name, Where where, Map<String, List<Lib>> folders, List<String> path, String workDir,
+                String ldLibraryPath, String mode, String target, Expect expect) {
+        @Override
+        public String toString() {
+            return name;
+        }
+    }
+
+    /**
+     * Loaded, with the library and the engine mapped from the folder named; or failed, with a text of the
+     * system's report and texts of the message.
+     */
+    record Expect(String loadedFrom, List<String> message, String reported) {
+        static Expect loadedFrom(String folder) {
+            return new Expect(folder, List.of(), null);
+        }
+
+        static Expect failed(String reported, String... message) {
+            return new Expect(null, List.of(message), reported);
+        }
+    }
+
+    static final List<Lib> BOTH = List.of(Lib.LIBRARY, Lib.ENGINE);
+    static final boolean WINDOWS = System.getProperty("os.name").startsWith("Windows");
+    /** Windows names no file when a DLL's dependency is missing. */
+    static final String ENGINE_MISSING = WINDOWS ? "Can't find dependent libraries" : ENGINE;
+
+    static Stream<Case> cases() {
+        return Stream.of(
+            new Case("library and engine in one folder", Where.ANYWHERE, Map.of("a", BOTH), List.of("a"), null,
+                     null, "api", null, Expect.loadedFrom("a")),
+            // LD_LIBRARY_PATH comes before the run path $ORIGIN in the system's search: the engine
+            // loaded first by its full path is the one bound all the same.
+            new Case("the engine beside the library wins over another on LD_LIBRARY_PATH", Where.LINUX,
+                     Map.of("a", BOTH, "other", List.of(Lib.ENGINE)), List.of("a"), null, "other", "api", null,
+                     Expect.loadedFrom("a")),
+            // As on Windows, where nothing is looked for beside a DLL.
+            new Case("library without run path and engine in one folder", Where.LINUX,
+                     Map.of("a", List.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), List.of("a"), null, null,
+                     "api", null, Expect.loadedFrom("a")),
+            new Case("library without run path, loaded alone, does not find the engine beside it", Where.LINUX,
+                     Map.of("a", List.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), List.of(), null, null, "plain",
+                     "a", Expect.failed(ENGINE)),
+            new Case("the first folder holding the library is taken", Where.ANYWHERE,
+                     Map.of("engine-only", List.of(Lib.ENGINE), "a", BOTH, "b", BOTH),
+                     List.of("engine-only", "a", "b"), null, null, "api", null, Expect.loadedFrom("a")),
+            // The JDK's own search takes an empty entry for the working folder.
+            new Case("an empty entry is passed over", Where.ANYWHERE, Map.of("a", BOTH, "work", BOTH),
+                     List.of("", "a"), "work", null, "api", null, Expect.loadedFrom("a")),
+            new Case("a folder that does not exist is passed over", Where.ANYWHERE, Map.of("a", BOTH),
+                     List.of("missing", "a"), null, null, "api", null, Expect.loadedFrom("a")),
+            new Case("an entry that is a file is passed over", Where.ANYWHERE, Map.of("a", BOTH),
+                     List.of("file", "a"), null, null, "api", null, Expect.loadedFrom("a")),
+            new Case("library without the engine", Where.ANYWHERE, Map.of("a", List.of(Lib.LIBRARY)),
+                     List.of("a"), null, null, "api", null,
+                     Expect.failed(ENGINE_MISSING, "Looked for " + LIBRARY + " in java.library.path",
+                                   "without the engine " + ENGINE,
+                                   "Likely reason: the engine " + ENGINE + " is neither beside " + LIBRARY)),
+            new Case("library of the other word size", Where.LINUX,
+                     Map.of("a", List.of(Lib.LIBRARY_OF_OTHER_WORD_SIZE, Lib.ENGINE)), List.of("a"), null, null,
+                     "api", null,
+                     Expect.failed("ELF", "with the engine " + ENGINE,
+                                   "Likely reason: " + LIBRARY + " is built for another architecture")),
+            new Case("library needing a newer C library", Where.LINUX,
+                     Map.of("a", List.of(Lib.LIBRARY_NEEDING_NEWER_C, Lib.ENGINE)), List.of("a"), null, null, "api",
+                     null,
+                     Expect.failed("GLIBC_9", "Likely reason: this system's C library is older",
+                                   "glibc 2.17 or later")),
+            new Case("no library on the path: System.loadLibrary does not find it either", Where.ANYWHERE,
+                     Map.of("engine-only", List.of(Lib.ENGINE)), List.of("missing", "engine-only"), null, null,
+                     "api", null,
+                     Expect.failed("no jni_pelorn in java.library.path", "found in none of its folders",
+                                   "Likely reason: put " + LIBRARY)),
+            new Case("no library on the path: a class loader's own lookup finds it", Where.RUN_PATH,
+                     Map.of("elsewhere", BOTH, "empty", List.of()), List.of("empty"), null, null, "own-lookup",
+                     "elsewhere", Expect.loadedFrom("elsewhere")),
+            new Case("a second class loader", Where.ANYWHERE, Map.of("a", BOTH), List.of("a"), null, null,
+                     "two-loaders", null,
+                     Expect.failed("already loaded in another classloader",
+                                   "Likely reason: a JVM loads a native library for one class loader only")));
+    }
+
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("cases")
+    void loads(Case c) throws Exception {
+        assumeTrue(c.where().here(), "needs " + c.where());
+        // Removed file by file, as made: the i386 JVM under qemu-i386 cannot list a folder here ("Value
+        // too large for defined data type"), so JUnit's @TempDir could not clean up after it.
+        Deque<Path> made = new ArrayDeque<>();
+        try {
+            Path root = Files.createTempDirectory("loading").toRealPath();
+            made.push(root);
+            for (Map.Entry<String, List<Lib>> folder : c.folders().entrySet()) {
+                Path dir = Files.createDirectory(root.resolve(folder.getKey()));
+                made.push(dir);
+                for (Lib lib : folder.getValue()) made.push(place(lib, dir));
+            }
+            made.push(Files.writeString(root.resolve("file"), "not a folder"));
+            run(c, root);
+        } finally {
+            // A folder that the child added to (a crash report) stays, rather than hide the test's failure.
+            while (!made.isEmpty()) {
+                try {
+                    Files.deleteIfExists(made.pop());
+                } catch (DirectoryNotEmptyException e) {
+                    // left in the system's temporary folder
+                }
+            }
+        }
+    }
+
+    static void run(Case c, Path root) throws Exception {
+        Path file = root.resolve("file");
+        List<String> path = new ArrayList<>();
+        for (String entry : c.path()) {
+            path.add(switch (entry) {
+                case "" -> "";
+                case "file" -> file.toString();
+                default -> root.resolve(entry).toString();
+            });
+        }
+
+        List<String> command = new ArrayList<>(launcher());
+        command.addAll(List.of("-Xcheck:jni", "-Djava.library.path=" + String.join(File.pathSeparator, path),
+                               "-cp", System.getProperty("java.class.path"), LoadProbe.class.getName(), c.mode()));
+        if (c.target() != null) command.add(root.resolve(c.target()).resolve(LIBRARY).toString());
+        ProcessBuilder child = new ProcessBuilder(command)
+                                   .directory((c.workDir() == null ? root : root.resolve(c.workDir())).toFile())
+                                   .redirectErrorStream(true);
+        // The child finds an engine only where the case puts one.
+        child.environment().remove("LD_LIBRARY_PATH");
+        child.environment().remove("DYLD_LIBRARY_PATH");
+        String systemPath = child.environment().get("PATH");
+        if (WINDOWS && systemPath != null) {
+            child.environment().put("PATH", Arrays.stream(systemPath.split(File.pathSeparator))
+                                                .filter(e -> !new File(e, ENGINE).isFile())
+                                                .collect(Collectors.joining(File.pathSeparator)));
+        }
+        if (c.ldLibraryPath() != null) {
+            child.environment().put("LD_LIBRARY_PATH", root.resolve(c.ldLibraryPath()).toString());
+        }
+        Process process = child.start();
+        process.getOutputStream().close();
+        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        int status = process.waitFor();
+        String shown = String.join(" ", command) + "\n" + output;
+        assertEquals(0, status, shown);
+        assertFalse(CHECKER_OR_JDK_WARNING.matcher(output).find(), shown);
+
+        List<String> probe = output.lines().filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7)).toList();
+        List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped ")).map(l -> l.substring(7)).toList();
+        if (c.expect().loadedFrom() != null) {
+            assertEquals("loaded", probe.get(0), shown);
+            Path from = root.resolve(c.expect().loadedFrom());
+            // Where /proc/self/maps tells nothing (Windows, macOS), the one call made through it is the proof.
+            if (Files.exists(Paths.get("/proc/self/maps"))) {
+                assertEquals(List.of(from.resolve(ENGINE).toString(), from.resolve(LIBRARY).toString()),
+                             mapped.stream().sorted(LoadingTest::engineFirst).toList(), shown);
+            }
+        } else {
+            assertEquals("failed", probe.get(0), shown);
+            String message = probe.stream().filter(l -> l.startsWith("message ")).map(l -> l.substring(8))
+                                 .collect(Collectors.joining("\n"));
+            for (String part : c.expect().message()) assertTrue(message.contains(part), part + " in\n" + shown);
+            // Through the class, the system's report is the cause and is quoted; loaded alone, it is the message.
+            String reported = message;
+            if (!c.mode().equals("plain")) {
+                String cause = probe.stream().filter(l -> l.startsWith("cause ")).findFirst().orElse("");
+                String prefix = "cause " + UnsatisfiedLinkError.class.getName() + ": ";
+                assertTrue(cause.startsWith(prefix), shown);
+                reported = cause.substring(prefix.length());
+                assertTrue(message.contains("\nThe system said: " + reported), shown);
+                assertTrue(message.lines().count() <= 4, shown);
+            }
+            assertTrue(reported.contains(c.expect().reported()), c.expect().reported() + " in\n" + shown);
+            if (!c.mode().equals("two-loaders")) {
+                assertTrue(mapped.stream().noneMatch(f -> f.endsWith("/" + LIBRARY)), shown);
+            }
+        }
+    }
+
+    /** The same checks run-jvm-tests.sh makes of the suite's own output. */
+    static final Pattern CHECKER_OR_JDK_WARNING = Pattern.compile(
+        "WARNING in native method|FATAL ERROR in native method|JNI local refs|^WARNING:|VM warning", Pattern.MULTILINE);
+
+    static int engineFirst(String a, String b) {
+        return Boolean.compare(!a.endsWith("/" + ENGINE), !b.endsWith("/" + ENGINE));
+    }
+
+    /** Puts LIB into DIR; returns the file made. */
+    static Path place(Lib lib, Path dir) throws IOException {
+        Path library = BUILT.resolve(LIBRARY);
+        Path to = dir.resolve(lib == Lib.ENGINE ? ENGINE : LIBRARY);
+        switch (lib) {
+            case LIBRARY -> Files.copy(library, to);
+            case LIBRARY_WITHOUT_RUN_PATH -> ElfFixtures.copyWithoutRunPath(library, to);
+            case LIBRARY_OF_OTHER_WORD_SIZE -> ElfFixtures.copyWithOtherWordSize(library, to);
+            case LIBRARY_NEEDING_NEWER_C -> ElfFixtures.copyNeedingNewerC(library, to);
+            case ENGINE -> Files.copy(BUILT.resolve(ENGINE), to);
+        }
+        return to;
+    }
+
+    /** The folder of java.library.path that holds both built libraries. */
+    static Path builtLibraries() {
+        for (String entry : System.getProperty("java.library.path").split(File.pathSeparator)) {
+            Path dir = Paths.get(entry);
+            if (!entry.isEmpty() && Files.isRegularFile(dir.resolve(LIBRARY))
+                && Files.isRegularFile(dir.resolve(ENGINE))) {
+                return dir;
+            }
+        }
+        throw new IllegalStateException("no folder of java.library.path holds " + LIBRARY + " and " + ENGINE);
+    }
+
+    /**
+     * The command that starts the JVM this suite runs on, with its own options: the system property
+     * jni_pelorn.test.java, its words separated by '|'.
+     */
+    static List<String> launcher() {
+        String java = System.getProperty("jni_pelorn.test.java");
+        if (java == null || java.isEmpty()) throw new IllegalStateException("jni_pelorn.test.java is not set");
+        return Arrays.asList(java.split("\\|"));
+    }
+}
