@@ -56,7 +56,7 @@ fi
 
 packages=(
   cmake ninja-build g++ clang-14 lld-14 llvm-14 libclang-rt-14-dev
-  nlohmann-json3-dev libgtest-dev googletest
+  nlohmann-json3-dev libgtest-dev libgmock-dev googletest git
   openjdk-17-jdk-headless default-jdk-headless junit5
   valgrind
   g++-mingw-w64-i686 binutils-mingw-w64-i686
@@ -113,7 +113,7 @@ need=(
   /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/lib/jvm/java-17-openjdk-i386/bin/java
   /usr/lib/jvm/java-17-openjdk-arm64/bin/java /lib/ld-linux-aarch64.so.1 /lib/ld-linux.so.2
   /lib/aarch64-linux-gnu/libstdc++.so.6
-  /usr/src/googletest/CMakeLists.txt
+  /usr/src/googletest/CMakeLists.txt /usr/include/gmock/gmock.h git
   qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine
   "$vm_cache/$(cat "$vm_cache/current" 2>/dev/null)/vmlinuz"
 )
