@@ -15,6 +15,8 @@
 #   g++-i686-linux-gnu           the i686 Linux build;
 #   g++-aarch64-linux-gnu        the aarch64 Linux build, run by qemu-user;
 #   googletest                   GoogleTest's sources, built by each cross toolchain;
+#   libgmock-dev                 GoogleMock for the native tests (libgtest-dev does not bring it);
+#   git                          the release test copies the tree by what git tracks;
 #   qemu-system-x86 busybox-static cpio xz-utils
 #                                the test machine (cmake/vm/run-in-vm): an emulated x86-64 machine
 #                                whose kernel starts 32-bit programs, for the i386 JVM with its
