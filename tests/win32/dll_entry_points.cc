@@ -88,14 +88,14 @@ struct StdcallBytes<R(JNICALL*)(A...)> {
     static constexpr unsigned value = (0u + ... + static_cast<unsigned>((sizeof(A) + 3) / 4 * 4));
 };
 
-#define JNI_PELORN_ENTRY_POINTS(X)                                                                \
-    X(init)                                                                                       \
-    X(uninit)                                                                                     \
-    X(login)                                                                                      \
-    X(version)                                                                                    \
-    X(createP2spTask) X(startTask) X(stopTask) X(deleteTask) X(getTaskState) X(getUnfinishedTask) \
-        X(getFinishedTask) X(getTaskInfo) X(setConcurrentTaskCount) X(setDownloadSpeedLimit)      \
-            X(setUploadSpeedLimit) X(setUploadSwitch) X(setDynamicLinkAcceleration)
+// clang-format off
+#define JNI_PELORN_ENTRY_POINTS(X)                                                            \
+    X(init) X(uninit) X(login) X(version)                                                     \
+    X(createP2spTask) X(startTask) X(stopTask) X(deleteTask)                                  \
+    X(getTaskState) X(getUnfinishedTask) X(getFinishedTask) X(getTaskInfo)                    \
+    X(setConcurrentTaskCount) X(setDownloadSpeedLimit) X(setUploadSpeedLimit)                 \
+    X(setUploadSwitch) X(setDynamicLinkAcceleration)
+// clang-format on
 
 enum Slot {
 #define JNI_PELORN_SLOT(name) k_##name,
