@@ -1,8 +1,9 @@
 # macOS arm64 (15.0 and later), cross-built on Linux with Debian's clang-14 and ld64.lld-14. The C
 # and C++ library headers come from the zig toolchain package that scripts/install-cross.sh puts in
 # the tool cache (JNI_PELORN_TOOLS_DIR); the system libraries are linked through text stubs made at
-# build time from what the objects use (cmake/MacosStubs.cmake). A native build on a Mac needs none
-# of this file.
+# build time from what the objects use (cmake/gen_macos_stubs.sh, run by cmake/JniPelornExports.cmake
+# for the bridge and by tests/crossjvm/MacosLink.cmake for the stand-in engine and the JVM tests' JNI
+# library). A native build on a Mac needs none of this file.
 set(CMAKE_SYSTEM_NAME Darwin)
 set(CMAKE_SYSTEM_PROCESSOR arm64)
 set(CMAKE_SYSTEM_VERSION 24)

@@ -17,7 +17,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/install-cross.sh
-for preset in linux-release dev win32 macos linux-i686 linux-aarch64; do
+node .github/lint-workflows.cjs  # the hosted workflow (.github/workflows), which runs only where the project is hosted
+for preset in linux-release dev win32 macos win32-testlibs macos-testlibs linux-i686 linux-aarch64; do
   echo "=== $preset"
   start=$SECONDS
   cmake --preset "$preset"
