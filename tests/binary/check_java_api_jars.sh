@@ -1,17 +1,30 @@
 #!/bin/sh
-# Checks the jars that hold the Java API classes: every class file in each jar has the expected major
-# version (52: Java 8), and the installed jar API_JAR names its module in its manifest
+# Checks jars of Java classes: every class file in each jar has the expected major version (52: Java 8).
+# Given a module name, the first jar is the installed jar API_JAR: it names its module in its manifest
 # (Automatic-Module-Name) and has its sources jar (a .java for each of its top-level classes) and its
-# Javadoc jar beside it, named API_JAR with -sources and -javadoc before ".jar".
+# Javadoc jar beside it, named API_JAR with -sources and -javadoc before ".jar"; each of these three
+# carries LICENSE and NOTICE of NOTICES_DIR, unchanged, as META-INF/LICENSE and META-INF/NOTICE, and
+# lists its entries as the reproducible rewrite leaves them (cmake/ReproducibleJar.cmake): the manifest
+# (after its folder) first, the others in byte order, all with one time. With "-" for the module name, only the class
+# versions of the jars are checked (the JVM tests and their support).
 #
-# usage: check_java_api_jars.sh JAR_TOOL MAJOR MODULE_NAME API_JAR [OTHER_JAR...]
+# usage: check_java_api_jars.sh JAR_TOOL MAJOR MODULE_NAME NOTICES_DIR API_JAR [OTHER_JAR...]
+#        check_java_api_jars.sh JAR_TOOL MAJOR - JAR...
 set -eu
-if [ "$#" -lt 4 ]; then
-    echo "usage: $0 JAR_TOOL MAJOR MODULE_NAME API_JAR [OTHER_JAR...]" >&2
+usage() {
+    echo "usage: $0 JAR_TOOL MAJOR MODULE_NAME NOTICES_DIR API_JAR [OTHER_JAR...]" >&2
+    echo "       $0 JAR_TOOL MAJOR - JAR..." >&2
     exit 2
+}
+[ "$#" -ge 4 ] || usage
+jar_tool=$1 major=$2 module=$3
+if [ "$module" = - ]; then
+    shift 3
+else
+    [ "$#" -ge 5 ] || usage
+    notices=$4 api_jar=$5
+    shift 4
 fi
-jar_tool=$1 major=$2 module=$3 api_jar=$4
-shift 3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,6 +64,10 @@ for jar in "$@"; do
     [ "$failed" -eq 1 ] || echo "$jar: $count class files, all of major version $major"
     [ "$bad" -eq 0 ] || failed=1
 done
+if [ "$module" = - ]; then
+    [ "$failed" -eq 0 ] || exit 1
+    exit 0
+fi
 
 # The installed jar: its module name, its sources and Javadoc jars.
 manifest=$work/1/META-INF/MANIFEST.MF
@@ -67,5 +84,28 @@ for class in $(cd "$work/1" && find . -name '*.class' ! -name '*$*' | sort); do
 done
 unpack "$base-javadoc.jar" "$work/javadoc"
 [ -f "$work/javadoc/index.html" ] || fail "$base-javadoc.jar: no index.html"
+
+# The notices and the entry order of the three shipped jars.
+for pair in "$api_jar 1" "$base-sources.jar sources" "$base-javadoc.jar javadoc"; do
+    jar=${pair% *} dir=$work/${pair##* }
+    for name in LICENSE NOTICE; do
+        if [ ! -f "$dir/META-INF/$name" ]; then
+            fail "$jar: no META-INF/$name"
+        elif ! cmp -s "$notices/$name" "$dir/META-INF/$name"; then
+            fail "$jar: META-INF/$name differs from $notices/$name"
+        fi
+    done
+    "$jar_tool" tf "$jar" | tr -d '\r' >"$work/names"
+    {
+        printf '%s\n' META-INF/ META-INF/MANIFEST.MF
+        grep -v -x -e META-INF/ -e META-INF/MANIFEST.MF "$work/names" | LC_ALL=C sort
+    } >"$work/order"
+    cmp -s "$work/names" "$work/order" ||
+        fail "$jar: entries not the manifest first, then in byte order: $(tr '\n' ' ' <"$work/names")"
+    # jar tvf: size, then the time in six words (weekday month day hh:mm:ss zone year), then the name.
+    times=$("$jar_tool" tvf "$jar" | awk '{ print $2, $3, $4, $5, $6, $7 }' | sort -u | wc -l)
+    [ "$times" -eq 1 ] || fail "$jar: its entries carry $times different times"
+done
 [ "$failed" -eq 0 ] || exit 1
 echo "$base-sources.jar, $base-javadoc.jar: present"
+echo "$api_jar, its sources and Javadoc jars: META-INF/LICENSE and META-INF/NOTICE as in $notices; entries in the rewritten order, one time"

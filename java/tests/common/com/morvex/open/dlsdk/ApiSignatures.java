@@ -54,7 +54,7 @@ final class ApiSignatures {
             Method m = Arrays.stream(api.getDeclaredMethods())
                                .filter(x -> x.getName().equals(e.getKey()))
                                .findFirst()
-                               .orElseThrow();
+                               .get();
             assertArrayEquals(e.getValue(), m.getParameterTypes(), e.getKey());
             assertEquals(int.class, m.getReturnType(), e.getKey());
             assertTrue(Modifier.isPublic(m.getModifiers()), e.getKey());

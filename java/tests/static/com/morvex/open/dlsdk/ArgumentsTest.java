@@ -21,14 +21,36 @@ class ArgumentsTest extends ScriptedEngineFixture {
     // --- Texts: the JVM's modified UTF-8, as it is, or a null pointer --------------------------------
 
     /** A Java text and the bytes the engine must receive for it (null: a null pointer). */
-    record Text(String name, String value, byte[] expected) {
+    static final class Text {
+        private final String name;
+        private final String value;
+        private final byte[] expected;
+
+        Text(String name, String value, byte[] expected) {
+            this.name = name;
+            this.value = value;
+            this.expected = expected;
+        }
+
+        String name() {
+            return name;
+        }
+
+        String value() {
+            return value;
+        }
+
+        byte[] expected() {
+            return expected;
+        }
+
         @Override
         public String toString() {
             return name;
         }
     }
 
-    static final List<Text> TEXTS = List.of(
+    static final List<Text> TEXTS = Lists.of(
             new Text("ascii", "https://host/a?b=c", Bytes.utf8("https://host/a?b=c")),
             new Text("empty", "", Bytes.of()),
             new Text("U+0000 as C0 80", "a\u0000b", Bytes.of('a', 0xC0, 0x80, 'b')),
@@ -43,7 +65,41 @@ class ArgumentsTest extends ScriptedEngineFixture {
         int call(String text);
     }
 
-    record Slot(String name, Fn fn, int idx, int of, TextSlot slot) {
+    static final class Slot {
+        private final String name;
+        private final Fn fn;
+        private final int idx;
+        private final int of;
+        private final TextSlot slot;
+
+        Slot(String name, Fn fn, int idx, int of, TextSlot slot) {
+            this.name = name;
+            this.fn = fn;
+            this.idx = idx;
+            this.of = of;
+            this.slot = slot;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        int idx() {
+            return idx;
+        }
+
+        int of() {
+            return of;
+        }
+
+        TextSlot slot() {
+            return slot;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -56,7 +112,7 @@ class ArgumentsTest extends ScriptedEngineFixture {
         return idx == at ? text : MARKERS[at];
     }
 
-    static final List<Slot> SLOTS = List.of(
+    static final List<Slot> SLOTS = Lists.of(
             new Slot("init appId", Fn.INIT, 0, 3,
                      t -> TrovDownloadAPI.init(new InitParam(t, MARKERS[1], MARKERS[2], 0))),
             new Slot("init appVersion", Fn.INIT, 1, 3,
@@ -110,7 +166,29 @@ class ArgumentsTest extends ScriptedEngineFixture {
         assertEquals(expected, FakeEngine.lastInt(Fn.INIT));
     }
 
-    record IntSetter(String name, Fn fn, IntUnaryOperator call) {
+    static final class IntSetter {
+        private final String name;
+        private final Fn fn;
+        private final IntUnaryOperator call;
+
+        IntSetter(String name, Fn fn, IntUnaryOperator call) {
+            this.name = name;
+            this.fn = fn;
+            this.call = call;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        IntUnaryOperator call() {
+            return call;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -118,7 +196,7 @@ class ArgumentsTest extends ScriptedEngineFixture {
     }
 
     static Stream<Arguments> intSettersAndValues() {
-        List<IntSetter> setters = List.of(
+        List<IntSetter> setters = Lists.of(
                 new IntSetter("setConcurrentTaskCount", Fn.SET_CONCURRENT_TASK_COUNT,
                               TrovDownloadAPI::setConcurrentTaskCount),
                 new IntSetter("setDownloadSpeedLimit", Fn.SET_DOWNLOAD_SPEED_LIMIT,
@@ -153,7 +231,29 @@ class ArgumentsTest extends ScriptedEngineFixture {
         assertEquals(-7L, FakeEngine.lastTaskId(Fn.DELETE_TASK));
     }
 
-    record IdTaker(String name, Fn fn, LongToIntFunction call) {
+    static final class IdTaker {
+        private final String name;
+        private final Fn fn;
+        private final LongToIntFunction call;
+
+        IdTaker(String name, Fn fn, LongToIntFunction call) {
+            this.name = name;
+            this.fn = fn;
+            this.call = call;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        LongToIntFunction call() {
+            return call;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -161,7 +261,7 @@ class ArgumentsTest extends ScriptedEngineFixture {
     }
 
     static Stream<Arguments> idTakersAndIds() {
-        List<IdTaker> takers = List.of(
+        List<IdTaker> takers = Lists.of(
                 new IdTaker("startTask", Fn.START_TASK, TrovDownloadAPI::startTask),
                 new IdTaker("stopTask", Fn.STOP_TASK, TrovDownloadAPI::stopTask),
                 new IdTaker("deleteTask", Fn.DELETE_TASK, id -> TrovDownloadAPI.deleteTask(id, false)),
@@ -182,7 +282,35 @@ class ArgumentsTest extends ScriptedEngineFixture {
 
     // --- What the engine gets to write into: zero-filled, with the documented size ------------------
 
-    record Area(String name, Fn fn, IntSupplier call, long lengthOnEntry) {
+    static final class Area {
+        private final String name;
+        private final Fn fn;
+        private final IntSupplier call;
+        private final long lengthOnEntry;
+
+        Area(String name, Fn fn, IntSupplier call, long lengthOnEntry) {
+            this.name = name;
+            this.fn = fn;
+            this.call = call;
+            this.lengthOnEntry = lengthOnEntry;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        IntSupplier call() {
+            return call;
+        }
+
+        long lengthOnEntry() {
+            return lengthOnEntry;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -192,7 +320,7 @@ class ArgumentsTest extends ScriptedEngineFixture {
     static final long NOT_PASSED = Long.MIN_VALUE;
 
     static List<Area> areas() {
-        return List.of(
+        return Lists.of(
                 new Area("login buffer", Fn.LOGIN, () -> TrovDownloadAPI.login("x", new StringHolder()),
                          NOT_PASSED),
                 new Area("version buffer", Fn.VERSION, () -> TrovDownloadAPI.version(new StringHolder()),

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import com.morvex.open.dlsdk.testing.FakeEngine;
 import com.morvex.open.dlsdk.testing.FakeEngine.Fn;
+import java.util.Collections;
 import java.util.List;
 import java.util.function.ToIntFunction;
 import java.util.stream.Stream;
@@ -13,26 +14,76 @@ import org.junit.jupiter.params.provider.MethodSource;
 
 /** The texts of login and version: engine UTF-8 in a zero-filled buffer, a Java String out. */
 class EngineTextsTest extends ScriptedEngineFixture {
-    record TextCall(String name, Fn fn, int bufferSize, ToIntFunction<StringHolder> call) {
+    static final class TextCall {
+        private final String name;
+        private final Fn fn;
+        private final int bufferSize;
+        private final ToIntFunction<StringHolder> call;
+
+        TextCall(String name, Fn fn, int bufferSize, ToIntFunction<StringHolder> call) {
+            this.name = name;
+            this.fn = fn;
+            this.bufferSize = bufferSize;
+            this.call = call;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        int bufferSize() {
+            return bufferSize;
+        }
+
+        ToIntFunction<StringHolder> call() {
+            return call;
+        }
+
         @Override
         public String toString() {
             return name;
         }
     }
 
-    static final List<TextCall> CALLS = List.of(
+    static final List<TextCall> CALLS = Lists.of(
             new TextCall("login", Fn.LOGIN, 4096, h -> TrovDownloadAPI.login("user", h)),
             new TextCall("version", Fn.VERSION, 128, TrovDownloadAPI::version));
 
     /** Engine bytes (null: the engine writes nothing) and the String Java must see. */
-    record Output(String name, byte[] engineBytes, String expected) {
+    static final class Output {
+        private final String name;
+        private final byte[] engineBytes;
+        private final String expected;
+
+        Output(String name, byte[] engineBytes, String expected) {
+            this.name = name;
+            this.engineBytes = engineBytes;
+            this.expected = expected;
+        }
+
+        String name() {
+            return name;
+        }
+
+        byte[] engineBytes() {
+            return engineBytes;
+        }
+
+        String expected() {
+            return expected;
+        }
+
         @Override
         public String toString() {
             return name;
         }
     }
 
-    static final List<Output> OUTPUTS = List.of(
+    static final List<Output> OUTPUTS = Lists.of(
             new Output("ascii", Bytes.utf8("pelorn 2.4.1 (build 77)"), "pelorn 2.4.1 (build 77)"),
             new Output("nothing written: empty", null, ""),
             new Output("two- and three-byte letters", Bytes.of(0xC3, 0xA9, 0xE2, 0x82, 0xAC), "\u00e9\u20ac"),
@@ -61,7 +112,7 @@ class EngineTextsTest extends ScriptedEngineFixture {
         FakeEngine.setOutputBytes(call.fn(), Bytes.repeat('y', call.bufferSize()));
         StringHolder holder = new StringHolder();
         assertEquals(0, call.call().applyAsInt(holder));
-        assertEquals("y".repeat(call.bufferSize() - 1), holder.value);
+        assertEquals(String.join("", Collections.nCopies(call.bufferSize() - 1, "y")), holder.value);
     }
 
     static List<TextCall> textCalls() {

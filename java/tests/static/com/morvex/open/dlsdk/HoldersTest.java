@@ -139,7 +139,23 @@ class HoldersTest extends ScriptedEngineFixture {
         assertEquals(11, otherId.value2);
     }
 
-    record Broken(String name, Executable call) {
+    static final class Broken {
+        private final String name;
+        private final Executable call;
+
+        Broken(String name, Executable call) {
+            this.name = name;
+            this.call = call;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Executable call() {
+            return call;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -147,7 +163,7 @@ class HoldersTest extends ScriptedEngineFixture {
     }
 
     static List<Broken> brokenObjects() {
-        return List.of(
+        return Lists.of(
                 new Broken("version, holder with an int value",
                            () -> UntypedApi.version(new IntValueHolder())),
                 new Broken("login, holder without value",
@@ -191,7 +207,35 @@ class HoldersTest extends ScriptedEngineFixture {
 
     // --- Written on success only: an engine failure leaves the object as Java left it ------------------
 
-    record Failing(String name, Fn fn, IntSupplier call, Runnable untouched) {
+    static final class Failing {
+        private final String name;
+        private final Fn fn;
+        private final IntSupplier call;
+        private final Runnable untouched;
+
+        Failing(String name, Fn fn, IntSupplier call, Runnable untouched) {
+            this.name = name;
+            this.fn = fn;
+            this.call = call;
+            this.untouched = untouched;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        IntSupplier call() {
+            return call;
+        }
+
+        Runnable untouched() {
+            return untouched;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -212,7 +256,7 @@ class HoldersTest extends ScriptedEngineFixture {
         StringHolder url = new StringHolder("before");
         StringHolder savePath = new StringHolder("before");
         StringHolder saveName = new StringHolder("before");
-        return List.of(
+        return Lists.of(
                 new Failing("login", Fn.LOGIN, () -> TrovDownloadAPI.login("user", login),
                             () -> assertEquals("before", login.value)),
                 new Failing("version", Fn.VERSION, () -> TrovDownloadAPI.version(version),

@@ -32,14 +32,21 @@ public final class LoadProbe {
     public static void main(String[] args) throws Exception {
         try {
             switch (args[0]) {
-                case "api" -> TrovDownloadAPI.version(new StringHolder());
-                case "plain" -> System.load(args[1]);
-                case "own-lookup" -> versionThroughOwnLoader(args[1]);
-                case "two-loaders" -> {
+                case "api":
+                    TrovDownloadAPI.version(new StringHolder());
+                    break;
+                case "plain":
+                    System.load(args[1]);
+                    break;
+                case "own-lookup":
+                    versionThroughOwnLoader(args[1]);
+                    break;
+                case "two-loaders":
                     TrovDownloadAPI.version(new StringHolder());
                     versionThroughOwnLoader(null);
-                }
-                default -> throw new IllegalArgumentException(args[0]);
+                    break;
+                default:
+                    throw new IllegalArgumentException(args[0]);
             }
             System.out.println("probe: loaded");
         } catch (UnsatisfiedLinkError e) {
@@ -60,7 +67,10 @@ public final class LoadProbe {
         URL[] jars = {
             TrovDownloadAPI.class.getProtectionDomain().getCodeSource().getLocation(),
             StringHolder.class.getProtectionDomain().getCodeSource().getLocation()};
-        try (URLClassLoader own = new URLClassLoader(jars, ClassLoader.getPlatformClassLoader()) {
+        // The parent: the platform class loader from Java 9 on, the extension class loader before; either
+        // way one that sees neither class.
+        ClassLoader parent = ClassLoader.getSystemClassLoader().getParent();
+        try (URLClassLoader own = new URLClassLoader(jars, parent) {
                 @Override
                 protected String findLibrary(String name) {
                     return name.equals("jni_pelorn") ? library : super.findLibrary(name);
@@ -71,7 +81,7 @@ public final class LoadProbe {
             Method version = api.getMethod("version", holder);
             version.invoke(null, holder.getConstructor().newInstance());
         } catch (InvocationTargetException e) {
-            if (e.getCause() instanceof UnsatisfiedLinkError link) throw link;
+            if (e.getCause() instanceof UnsatisfiedLinkError) throw (UnsatisfiedLinkError) e.getCause();
             throw e;
         }
     }

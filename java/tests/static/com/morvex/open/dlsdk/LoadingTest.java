@@ -5,8 +5,12 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import java.io.BufferedReader;
+import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.IOException;
+import java.io.InputStream;
+import java.io.StringReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryNotEmptyException;
 import java.nio.file.Files;
@@ -16,6 +20,7 @@ import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Deque;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.regex.Pattern;
@@ -64,8 +69,66 @@ class LoadingTest {
      * the child loads ("api", "plain", "own-lookup" with the library of the folder named by target,
      * "two-loaders"), and what it must see.
      */
-    record Case(String name, Where where, Map<String, List<Lib>> folders, List<String> path, String workDir,
-                String ldLibraryPath, String mode, String target, Expect expect) {
+    static final class Case {
+        private final String name;
+        private final Where where;
+        private final Map<String, List<Lib>> folders;
+        private final List<String> path;
+        private final String workDir;
+        private final String ldLibraryPath;
+        private final String mode;
+        private final String target;
+        private final Expect expect;
+
+        Case(String name, Where where, Map<String, List<Lib>> folders, List<String> path, String workDir,
+             String ldLibraryPath, String mode, String target, Expect expect) {
+            this.name = name;
+            this.where = where;
+            this.folders = folders;
+            this.path = path;
+            this.workDir = workDir;
+            this.ldLibraryPath = ldLibraryPath;
+            this.mode = mode;
+            this.target = target;
+            this.expect = expect;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Where where() {
+            return where;
+        }
+
+        Map<String, List<Lib>> folders() {
+            return folders;
+        }
+
+        List<String> path() {
+            return path;
+        }
+
+        String workDir() {
+            return workDir;
+        }
+
+        String ldLibraryPath() {
+            return ldLibraryPath;
+        }
+
+        String mode() {
+            return mode;
+        }
+
+        String target() {
+            return target;
+        }
+
+        Expect expect() {
+            return expect;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -76,71 +139,113 @@ class LoadingTest {
      * Loaded, with the library and the engine mapped from the folder named; or failed, with a text of the
      * system's report and texts of the message.
      */
-    record Expect(String loadedFrom, List<String> message, String reported) {
+    static final class Expect {
+        private final String loadedFrom;
+        private final List<String> message;
+        private final String reported;
+
+        Expect(String loadedFrom, List<String> message, String reported) {
+            this.loadedFrom = loadedFrom;
+            this.message = message;
+            this.reported = reported;
+        }
+
+        String loadedFrom() {
+            return loadedFrom;
+        }
+
+        List<String> message() {
+            return message;
+        }
+
+        String reported() {
+            return reported;
+        }
+
         static Expect loadedFrom(String folder) {
-            return new Expect(folder, List.of(), null);
+            return new Expect(folder, Lists.of(), null);
         }
 
         static Expect failed(String reported, String... message) {
-            return new Expect(null, List.of(message), reported);
+            return new Expect(null, Lists.of(message), reported);
         }
     }
 
-    static final List<Lib> BOTH = List.of(Lib.LIBRARY, Lib.ENGINE);
+    /** The folders of a case, by name, with what each holds. */
+    static Map<String, List<Lib>> folders(String name, List<Lib> libs) {
+        Map<String, List<Lib>> folders = new LinkedHashMap<>();
+        folders.put(name, libs);
+        return folders;
+    }
+
+    static Map<String, List<Lib>> folders(String name1, List<Lib> libs1, String name2, List<Lib> libs2) {
+        Map<String, List<Lib>> folders = folders(name1, libs1);
+        folders.put(name2, libs2);
+        return folders;
+    }
+
+    static Map<String, List<Lib>> folders(String name1, List<Lib> libs1, String name2, List<Lib> libs2,
+                                          String name3, List<Lib> libs3) {
+        Map<String, List<Lib>> folders = folders(name1, libs1, name2, libs2);
+        folders.put(name3, libs3);
+        return folders;
+    }
+
+    static final List<Lib> BOTH = Lists.of(Lib.LIBRARY, Lib.ENGINE);
     static final boolean WINDOWS = System.getProperty("os.name").startsWith("Windows");
     /** Windows names no file when a DLL's dependency is missing. */
     static final String ENGINE_MISSING = WINDOWS ? "Can't find dependent libraries" : ENGINE;
 
     static Stream<Case> cases() {
         return Stream.of(
-            new Case("library and engine in one folder", Where.ANYWHERE, Map.of("a", BOTH), List.of("a"), null,
+            new Case("library and engine in one folder", Where.ANYWHERE, folders("a", BOTH), Lists.of("a"), null,
                      null, "api", null, Expect.loadedFrom("a")),
             // LD_LIBRARY_PATH comes before the run path $ORIGIN in the system's search: the engine
             // loaded first by its full path is the one bound all the same.
             new Case("the engine beside the library wins over another on LD_LIBRARY_PATH", Where.LINUX,
-                     Map.of("a", BOTH, "other", List.of(Lib.ENGINE)), List.of("a"), null, "other", "api", null,
+                     folders("a", BOTH, "other", Lists.of(Lib.ENGINE)), Lists.of("a"), null, "other", "api", null,
                      Expect.loadedFrom("a")),
             // As on Windows, where nothing is looked for beside a DLL.
             new Case("library without run path and engine in one folder", Where.LINUX,
-                     Map.of("a", List.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), List.of("a"), null, null,
+                     folders("a", Lists.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), Lists.of("a"), null, null,
                      "api", null, Expect.loadedFrom("a")),
             new Case("library without run path, loaded alone, does not find the engine beside it", Where.LINUX,
-                     Map.of("a", List.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), List.of(), null, null, "plain",
+                     folders("a", Lists.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), Lists.of(), null, null, "plain",
                      "a", Expect.failed(ENGINE)),
             new Case("the first folder holding the library is taken", Where.ANYWHERE,
-                     Map.of("engine-only", List.of(Lib.ENGINE), "a", BOTH, "b", BOTH),
-                     List.of("engine-only", "a", "b"), null, null, "api", null, Expect.loadedFrom("a")),
+                     folders("engine-only", Lists.of(Lib.ENGINE), "a", BOTH, "b", BOTH),
+                     Lists.of("engine-only", "a", "b"), null, null, "api", null, Expect.loadedFrom("a")),
             // The JDK's own search takes an empty entry for the working folder.
-            new Case("an empty entry is passed over", Where.ANYWHERE, Map.of("a", BOTH, "work", BOTH),
-                     List.of("", "a"), "work", null, "api", null, Expect.loadedFrom("a")),
-            new Case("a folder that does not exist is passed over", Where.ANYWHERE, Map.of("a", BOTH),
-                     List.of("missing", "a"), null, null, "api", null, Expect.loadedFrom("a")),
-            new Case("an entry that is a file is passed over", Where.ANYWHERE, Map.of("a", BOTH),
-                     List.of("file", "a"), null, null, "api", null, Expect.loadedFrom("a")),
-            new Case("library without the engine", Where.ANYWHERE, Map.of("a", List.of(Lib.LIBRARY)),
-                     List.of("a"), null, null, "api", null,
+            new Case("an empty entry is passed over", Where.ANYWHERE, folders("a", BOTH, "work", BOTH),
+                     Lists.of("", "a"), "work", null, "api", null, Expect.loadedFrom("a")),
+            new Case("a folder that does not exist is passed over", Where.ANYWHERE, folders("a", BOTH),
+                     Lists.of("missing", "a"), null, null, "api", null, Expect.loadedFrom("a")),
+            new Case("an entry that is a file is passed over", Where.ANYWHERE, folders("a", BOTH),
+                     Lists.of("file", "a"), null, null, "api", null, Expect.loadedFrom("a")),
+            new Case("library without the engine", Where.ANYWHERE, folders("a", Lists.of(Lib.LIBRARY)),
+                     Lists.of("a"), null, null, "api", null,
                      Expect.failed(ENGINE_MISSING, "Looked for " + LIBRARY + " in java.library.path",
                                    "without the engine " + ENGINE,
                                    "Likely reason: the engine " + ENGINE + " is neither beside " + LIBRARY)),
             new Case("library of the other word size", Where.LINUX,
-                     Map.of("a", List.of(Lib.LIBRARY_OF_OTHER_WORD_SIZE, Lib.ENGINE)), List.of("a"), null, null,
+                     folders("a", Lists.of(Lib.LIBRARY_OF_OTHER_WORD_SIZE, Lib.ENGINE)), Lists.of("a"), null, null,
                      "api", null,
                      Expect.failed("ELF", "with the engine " + ENGINE,
                                    "Likely reason: " + LIBRARY + " is built for another architecture")),
             new Case("library needing a newer C library", Where.LINUX,
-                     Map.of("a", List.of(Lib.LIBRARY_NEEDING_NEWER_C, Lib.ENGINE)), List.of("a"), null, null, "api",
+                     folders("a", Lists.of(Lib.LIBRARY_NEEDING_NEWER_C, Lib.ENGINE)), Lists.of("a"), null, null, "api",
                      null,
                      Expect.failed("GLIBC_9", "Likely reason: this system's C library is older",
                                    "glibc 2.17 or later")),
             new Case("no library on the path: System.loadLibrary does not find it either", Where.ANYWHERE,
-                     Map.of("engine-only", List.of(Lib.ENGINE)), List.of("missing", "engine-only"), null, null,
+                     folders("engine-only", Lists.of(Lib.ENGINE)), Lists.of("missing", "engine-only"), null, null,
                      "api", null,
                      Expect.failed("no jni_pelorn in java.library.path", "found in none of its folders",
                                    "Likely reason: put " + LIBRARY)),
             new Case("no library on the path: a class loader's own lookup finds it", Where.RUN_PATH,
-                     Map.of("elsewhere", BOTH, "empty", List.of()), List.of("empty"), null, null, "own-lookup",
+                     folders("elsewhere", BOTH, "empty", Lists.of()), Lists.of("empty"), null, null, "own-lookup",
                      "elsewhere", Expect.loadedFrom("elsewhere")),
-            new Case("a second class loader", Where.ANYWHERE, Map.of("a", BOTH), List.of("a"), null, null,
+            new Case("a second class loader", Where.ANYWHERE, folders("a", BOTH), Lists.of("a"), null, null,
                      "two-loaders", null,
                      Expect.failed("already loaded in another classloader",
                                    "Likely reason: a JVM loads a native library for one class loader only")));
@@ -161,7 +266,7 @@ class LoadingTest {
                 made.push(dir);
                 for (Lib lib : folder.getValue()) made.push(place(lib, dir));
             }
-            made.push(Files.writeString(root.resolve("file"), "not a folder"));
+            made.push(Files.write(root.resolve("file"), "not a folder".getBytes(StandardCharsets.UTF_8)));
             run(c, root);
         } finally {
             // A folder that the child added to (a crash report) stays, rather than hide the test's failure.
@@ -179,15 +284,20 @@ class LoadingTest {
         Path file = root.resolve("file");
         List<String> path = new ArrayList<>();
         for (String entry : c.path()) {
-            path.add(switch (entry) {
-                case "" -> "";
-                case "file" -> file.toString();
-                default -> root.resolve(entry).toString();
-            });
+            switch (entry) {
+                case "":
+                    path.add("");
+                    break;
+                case "file":
+                    path.add(file.toString());
+                    break;
+                default:
+                    path.add(root.resolve(entry).toString());
+            }
         }
 
         List<String> command = new ArrayList<>(launcher());
-        command.addAll(List.of("-Xcheck:jni", "-Djava.library.path=" + String.join(File.pathSeparator, path),
+        command.addAll(Lists.of("-Xcheck:jni", "-Djava.library.path=" + String.join(File.pathSeparator, path),
                                "-cp", System.getProperty("java.class.path"), LoadProbe.class.getName(), c.mode()));
         if (c.target() != null) command.add(root.resolve(c.target()).resolve(LIBRARY).toString());
         ProcessBuilder child = new ProcessBuilder(command)
@@ -207,21 +317,24 @@ class LoadingTest {
         }
         Process process = child.start();
         process.getOutputStream().close();
-        String output = new String(process.getInputStream().readAllBytes(), StandardCharsets.UTF_8);
+        String output = new String(readAll(process.getInputStream()), StandardCharsets.UTF_8);
         int status = process.waitFor();
         String shown = String.join(" ", command) + "\n" + output;
         assertEquals(0, status, shown);
         assertFalse(CHECKER_OR_JDK_WARNING.matcher(output).find(), shown);
 
-        List<String> probe = output.lines().filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7)).toList();
-        List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped ")).map(l -> l.substring(7)).toList();
+        List<String> probe = lines(output).filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7))
+                                 .collect(Collectors.toList());
+        List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped ")).map(l -> l.substring(7))
+                                  .collect(Collectors.toList());
         if (c.expect().loadedFrom() != null) {
             assertEquals("loaded", probe.get(0), shown);
             Path from = root.resolve(c.expect().loadedFrom());
             // Where /proc/self/maps tells nothing (Windows, macOS), the one call made through it is the proof.
             if (Files.exists(Paths.get("/proc/self/maps"))) {
-                assertEquals(List.of(from.resolve(ENGINE).toString(), from.resolve(LIBRARY).toString()),
-                             mapped.stream().sorted(LoadingTest::engineFirst).toList(), shown);
+                assertEquals(Lists.of(from.resolve(ENGINE).toString(), from.resolve(LIBRARY).toString()),
+                             mapped.stream().sorted(LoadingTest::engineFirst).collect(Collectors.toList()),
+                             shown);
             }
         } else {
             assertEquals("failed", probe.get(0), shown);
@@ -236,7 +349,7 @@ class LoadingTest {
                 assertTrue(cause.startsWith(prefix), shown);
                 reported = cause.substring(prefix.length());
                 assertTrue(message.contains("\nThe system said: " + reported), shown);
-                assertTrue(message.lines().count() <= 4, shown);
+                assertTrue(lines(message).count() <= 4, shown);
             }
             assertTrue(reported.contains(c.expect().reported()), c.expect().reported() + " in\n" + shown);
             if (!c.mode().equals("two-loaders")) {
@@ -258,13 +371,36 @@ class LoadingTest {
         Path library = BUILT.resolve(LIBRARY);
         Path to = dir.resolve(lib == Lib.ENGINE ? ENGINE : LIBRARY);
         switch (lib) {
-            case LIBRARY -> Files.copy(library, to);
-            case LIBRARY_WITHOUT_RUN_PATH -> ElfFixtures.copyWithoutRunPath(library, to);
-            case LIBRARY_OF_OTHER_WORD_SIZE -> ElfFixtures.copyWithOtherWordSize(library, to);
-            case LIBRARY_NEEDING_NEWER_C -> ElfFixtures.copyNeedingNewerC(library, to);
-            case ENGINE -> Files.copy(BUILT.resolve(ENGINE), to);
+            case LIBRARY:
+                Files.copy(library, to);
+                break;
+            case LIBRARY_WITHOUT_RUN_PATH:
+                ElfFixtures.copyWithoutRunPath(library, to);
+                break;
+            case LIBRARY_OF_OTHER_WORD_SIZE:
+                ElfFixtures.copyWithOtherWordSize(library, to);
+                break;
+            case LIBRARY_NEEDING_NEWER_C:
+                ElfFixtures.copyNeedingNewerC(library, to);
+                break;
+            case ENGINE:
+                Files.copy(BUILT.resolve(ENGINE), to);
+                break;
         }
         return to;
+    }
+
+    /** The lines of TEXT, as String.lines() of later JDKs splits them (\n, \r or \r\n; no empty last line). */
+    static Stream<String> lines(String text) {
+        return new BufferedReader(new StringReader(text)).lines();
+    }
+
+    /** Everything IN gives until its end. */
+    static byte[] readAll(InputStream in) throws IOException {
+        ByteArrayOutputStream out = new ByteArrayOutputStream();
+        byte[] buffer = new byte[8192];
+        for (int n; (n = in.read(buffer)) != -1;) out.write(buffer, 0, n);
+        return out.toByteArray();
     }
 
     /** The folder of java.library.path that holds both built libraries. */

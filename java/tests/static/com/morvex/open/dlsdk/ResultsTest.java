@@ -16,7 +16,29 @@ import org.junit.jupiter.params.provider.MethodSource;
 
 /** Each method makes exactly one engine call and hands its code back; null arguments make none. */
 class ResultsTest extends ScriptedEngineFixture {
-    record Call(String name, Fn fn, IntSupplier call) {
+    static final class Call {
+        private final String name;
+        private final Fn fn;
+        private final IntSupplier call;
+
+        Call(String name, Fn fn, IntSupplier call) {
+            this.name = name;
+            this.fn = fn;
+            this.call = call;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        IntSupplier call() {
+            return call;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -24,7 +46,7 @@ class ResultsTest extends ScriptedEngineFixture {
     }
 
     static List<Call> everyMethod() {
-        return List.of(
+        return Lists.of(
                 new Call("init", Fn.INIT, () -> TrovDownloadAPI.init(new InitParam("a", "b", "c", 1))),
                 new Call("uninit", Fn.UNINIT, TrovDownloadAPI::uninit),
                 new Call("login", Fn.LOGIN, () -> TrovDownloadAPI.login("user", new StringHolder())),
@@ -76,7 +98,35 @@ class ResultsTest extends ScriptedEngineFixture {
 
     // --- A null required argument: 9112, no engine call, nothing written ------------------------------
 
-    record NullCase(String name, Fn fn, IntSupplier call, Runnable untouched) {
+    static final class NullCase {
+        private final String name;
+        private final Fn fn;
+        private final IntSupplier call;
+        private final Runnable untouched;
+
+        NullCase(String name, Fn fn, IntSupplier call, Runnable untouched) {
+            this.name = name;
+            this.fn = fn;
+            this.call = call;
+            this.untouched = untouched;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        IntSupplier call() {
+            return call;
+        }
+
+        Runnable untouched() {
+            return untouched;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -91,7 +141,7 @@ class ResultsTest extends ScriptedEngineFixture {
         Runnable idUntouched = () -> assertEquals(42, id.value);
         Runnable idsUntouched = () -> assertArrayEquals(new long[] {7, 8}, ids);
         Runnable nothing = () -> {};
-        return List.of(
+        return Lists.of(
                 new NullCase("init(null)", Fn.INIT, () -> TrovDownloadAPI.init(null), nothing),
                 new NullCase("login(text, null)", Fn.LOGIN, () -> TrovDownloadAPI.login("user", null),
                              nothing),

@@ -4,6 +4,7 @@ import static org.junit.jupiter.api.Assertions.assertEquals;
 
 import com.morvex.open.dlsdk.testing.FakeEngine;
 import com.morvex.open.dlsdk.testing.FakeEngine.Fn;
+import java.util.Collections;
 import java.util.List;
 import java.util.stream.Stream;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -43,18 +44,52 @@ class TaskInfoTest extends ScriptedEngineFixture {
     static final long NO_LENGTH = -1;
 
     /** The engine writes {@code bytes} and reports {@code length}; Java must receive {@code text}. */
-    record TextCase(String name, String key, byte[] bytes, long length, String text) {
+    static final class TextCase {
+        private final String name;
+        private final String key;
+        private final byte[] bytes;
+        private final long length;
+        private final String text;
+
+        TextCase(String name, String key, byte[] bytes, long length, String text) {
+            this.name = name;
+            this.key = key;
+            this.bytes = bytes;
+            this.length = length;
+            this.text = text;
+        }
+
+        String name() {
+            return name;
+        }
+
+        String key() {
+            return key;
+        }
+
+        byte[] bytes() {
+            return bytes;
+        }
+
+        long length() {
+            return length;
+        }
+
+        String text() {
+            return text;
+        }
+
         @Override
         public String toString() {
             return name;
         }
     }
 
-    static final String X4096 = "x".repeat(4096);
+    static final String X4096 = String.join("", Collections.nCopies(4096, "x"));
     static final byte[] LETTERS = Bytes.utf8("\u00e9t\u00e9 \u4e2d\u6587 \u0416");
 
     static List<TextCase> textCases() {
-        return List.of(
+        return Lists.of(
                 new TextCase("save_path", "save_path", Bytes.utf8("/data/a.bin"), 11,
                              "{\"save_path\":\"/data/a.bin\"}"),
                 new TextCase("length 0", "url", Bytes.of(), 0, "{\"url\":\"\"}"),
@@ -116,7 +151,35 @@ class TaskInfoTest extends ScriptedEngineFixture {
     // --- traffic: four unsigned counters, written whatever the engine says ----------------------------
 
     /** Counters in record order (origin, p2p, p2s, dcdn), or null when the engine writes none. */
-    record TrafficCase(String name, long[] counters, int result, String text) {
+    static final class TrafficCase {
+        private final String name;
+        private final long[] counters;
+        private final int result;
+        private final String text;
+
+        TrafficCase(String name, long[] counters, int result, String text) {
+            this.name = name;
+            this.counters = counters;
+            this.result = result;
+            this.text = text;
+        }
+
+        String name() {
+            return name;
+        }
+
+        long[] counters() {
+            return counters;
+        }
+
+        int result() {
+            return result;
+        }
+
+        String text() {
+            return text;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -124,7 +187,7 @@ class TaskInfoTest extends ScriptedEngineFixture {
     }
 
     static List<TrafficCase> trafficCases() {
-        return List.of(
+        return Lists.of(
                 new TrafficCase("1, 2, 3, 4", new long[] {1, 2, 3, 4}, 0,
                                 "{\"dcdn_size\":4,\"origin_size\":1,\"p2p_size\":2,\"p2s_size\":3}"),
                 new TrafficCase("all ones", new long[] {-1L, -1L, -1L, -1L}, 0,

@@ -96,7 +96,29 @@ class TasksTest extends ScriptedEngineFixture {
         int call(long[] ids, IntHolder count);
     }
 
-    record ListMethod(String name, Fn fn, ListCall call) {
+    static final class ListMethod {
+        private final String name;
+        private final Fn fn;
+        private final ListCall call;
+
+        ListMethod(String name, Fn fn, ListCall call) {
+            this.name = name;
+            this.fn = fn;
+            this.call = call;
+        }
+
+        String name() {
+            return name;
+        }
+
+        Fn fn() {
+            return fn;
+        }
+
+        ListCall call() {
+            return call;
+        }
+
         @Override
         public String toString() {
             return name;
@@ -104,7 +126,7 @@ class TasksTest extends ScriptedEngineFixture {
     }
 
     static List<ListMethod> listMethods() {
-        return List.of(
+        return Lists.of(
                 new ListMethod("getUnfinishedTask", Fn.GET_UNFINISHED_TASKS,
                                TrovDownloadAPI::getUnfinishedTask),
                 new ListMethod("getFinishedTask", Fn.GET_FINISHED_TASKS, TrovDownloadAPI::getFinishedTask));
