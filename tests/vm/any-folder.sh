@@ -13,10 +13,11 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/../.." && pwd)
 probe_exe=$(realpath "$1")
 
-dir=$(mktemp -d /tmp/jni_pelorn-any-folder.XXXXXX)
-beside=$(mktemp -d /tmp/jni_pelorn-any-folder-tmp.XXXXXX)
-away=$(mktemp -d /var/tmp/jni_pelorn-any-folder.XXXXXX)
-logs=$(mktemp -d /var/tmp/jni_pelorn-any-folder-logs.XXXXXX)
+# The folder under /tmp, a TMPDIR beside it and one outside /tmp.
+dir=$(mktemp -d /tmp/jni_pelorn-any-folder.XXXXXX) || exit 1
+beside=$(mktemp -d /tmp/jni_pelorn-any-folder-tmp.XXXXXX) || exit 1
+away=$(mktemp -d /var/tmp/jni_pelorn-any-folder.XXXXXX) || exit 1
+logs=$(mktemp -d /var/tmp/jni_pelorn-any-folder-logs.XXXXXX) || exit 1
 trap 'rm -rf "$dir" "$dir.link" "$beside" "$away" "$logs"' EXIT
 mkdir "$dir/sub" "$dir/tmp"
 ln -s "$dir" "$dir.link"
