@@ -9,9 +9,11 @@
 #
 #   bench/startup.sh [RUNS]     default 40
 #
-# BENCH_JAVA picks the java (default: Debian's JDK 17, which the JVM tests run on). Uses the dev build
-# (its library is a RelWithDebInfo build, 1.7 MB, larger than the release one). Installs hyperfine (a
-# Debian package) when it is missing. Results go to build/dev/bench-startup/.
+# BENCH_JAVA picks the java (default: Debian's JDK 17, which the JVM tests run on). Uses the dev build's
+# library without its debug information (90 KB; BENCH_KEEP_DEBUG=1 keeps it: 1.7 MB; the release build's
+# is 390 KB: the check's hashing time follows the size) in a natives jar of its own, and the stand-in engine from a folder of
+# java.library.path, as a user with an engine of their own would. Installs hyperfine (a Debian package)
+# when it is missing. Results go to build/dev/bench-startup/.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,26 +29,35 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev --target jni_pelorn_test_natives trov_dlsdk trov_dlsdk_types >&2
 java=${BENCH_JAVA:-/usr/lib/jvm/java-17-openjdk-amd64/bin/java}
 [ -x "$java" ] || java=$(command -v java)
-natives=$(ls "$build"/java/test-natives-with-engine-*.jar)
 api=$build/java/trov_dlsdk.jar:$build/java/trov_dlsdk_types.jar
+platform=$(ls "$build"/java/test-natives-with-engine-*.jar | sed 's/.*test-natives-with-engine-\(.*\)\.jar/\1/')
 
 work=$build/bench-startup
 rm -rf "$work"
-mkdir -p "$work/classes" "$work/lib"
+mkdir -p "$work/classes" "$work/lib" "$work/engine"
 javac --release 8 -encoding UTF-8 -Xlint:all -Werror -cp "$api" -d "$work/classes" bench/startup/FirstCall.java 2>&1 |
     grep -v 'source value 8 is obsolete\|target value 8 is obsolete\|To suppress warnings about obsolete' >&2 || true
-# The same two files the jar holds, in one folder.
-cp "$build/lib/libjni_pelorn.so" "$build/lib/libpelorn.so" "$work/lib/"
+# java.library.path: the library and the engine in one folder. Class path: the library in a natives
+# jar, the engine alone in a folder of java.library.path.
+if [ "${BENCH_KEEP_DEBUG:-0}" = 1 ]; then
+    cp "$build/lib/libjni_pelorn.so" "$work/lib/"
+else
+    strip --strip-debug -o "$work/lib/libjni_pelorn.so" "$build/lib/libjni_pelorn.so"
+fi
+cp "$build/lib/libpelorn.so" "$work/lib/"
+cp "$build/lib/libpelorn.so" "$work/engine/"
+natives=$work/jni_pelorn-api-natives-$platform.jar
+bash cmake/natives-jar.sh --out "$natives" --platform "$platform" --version 0.0.0-bench --date 2026-01-01T00:00:00Z \
+    "$work/lib/libjni_pelorn.so"
 cp=$work/classes:$api
 main=com.morvex.open.dlsdk.bench.startup.FirstCall
-# java.library.path names only our folder, so that the class-path runs find no library there.
 path_run="$java -Djava.library.path=$work/lib -cp $cp $main"
-warm_run="$java -Djava.library.path=$work/none -Djni_pelorn.cache=$work/warm -cp $natives:$cp $main"
-cold_run="$java -Djava.library.path=$work/none -Djni_pelorn.cache=$work/cold -cp $natives:$cp $main"
+warm_run="$java -Djava.library.path=$work/engine -Djni_pelorn.cache=$work/warm -cp $natives:$cp $main"
+cold_run="$java -Djava.library.path=$work/engine -Djni_pelorn.cache=$work/cold -cp $natives:$cp $main"
 none_run="$java -cp $cp $main none"
 $warm_run >/dev/null  # warms the cache
 
-echo "java: $("$java" -version 2>&1 | head -1); load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) CPUs" \
+echo "java: $("$java" -version 2>&1 | head -1); library $(stat -c %s "$work/lib/libjni_pelorn.so") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) CPUs" \
     | tee "$work/summary.txt"
 hyperfine -N --style basic --warmup 3 --runs "$runs" --export-json "$work/wall.json" \
     -n "no call (JVM start-up)" "$none_run" \

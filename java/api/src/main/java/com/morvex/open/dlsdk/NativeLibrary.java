@@ -24,8 +24,6 @@ import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.nio.file.attribute.UserPrincipal;
-import java.security.MessageDigest;
-import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -437,9 +435,10 @@ final class NativeLibrary {
         static String key(List<Native> natives) {
             Map<String, String> sorted = new TreeMap<String, String>();
             for (Native n : natives) sorted.put(n.name, n.sha256);
-            MessageDigest digest = sha256();
+            Sha256 digest = new Sha256();
             for (Map.Entry<String, String> e : sorted.entrySet()) {
-                digest.update((e.getKey() + "=" + e.getValue() + "\n").getBytes(StandardCharsets.UTF_8));
+                byte[] line = (e.getKey() + "=" + e.getValue() + "\n").getBytes(StandardCharsets.UTF_8);
+                digest.update(line, 0, line.length);
             }
             return hex(digest.digest()).substring(0, 16);
         }
@@ -631,21 +630,13 @@ final class NativeLibrary {
 
         /** Copies IN to OUT (if given); returns the SHA-256 of what was read, in hex. */
         static String copy(InputStream in, OutputStream out) throws IOException {
-            MessageDigest digest = sha256();
+            Sha256 digest = new Sha256();
             byte[] buffer = new byte[64 * 1024];
             for (int n; (n = in.read(buffer)) != -1;) {
                 digest.update(buffer, 0, n);
                 if (out != null) out.write(buffer, 0, n);
             }
             return hex(digest.digest());
-        }
-
-        static MessageDigest sha256() {
-            try {
-                return MessageDigest.getInstance("SHA-256");
-            } catch (NoSuchAlgorithmException e) {
-                throw new IllegalStateException("every JVM has SHA-256", e);
-            }
         }
 
         static String hex(byte[] bytes) {
@@ -756,6 +747,91 @@ final class NativeLibrary {
             }
             text.append('.');
             return failure(text.toString(), lastError);
+        }
+    }
+
+    /**
+     * SHA-256 (FIPS 180-4), here rather than through MessageDigest: a JVM that has not used its security
+     * providers yet spends tens of milliseconds starting them, on every start-up that loads the library.
+     */
+    static final class Sha256 {
+        private static final int[] K = {
+            0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+            0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+            0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+            0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+            0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+            0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+            0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+            0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
+        private final int[] h = {
+            0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+        private final int[] w = new int[64];
+        private final byte[] block = new byte[64];
+        private int held;
+        private long length;
+
+        void update(byte[] bytes, int offset, int count) {
+            length += count;
+            int end = offset + count;
+            if (held > 0) {
+                int n = Math.min(64 - held, count);
+                System.arraycopy(bytes, offset, block, held, n);
+                held += n;
+                offset += n;
+                if (held < 64) return;
+                compress(block, 0);
+                held = 0;
+            }
+            for (; offset + 64 <= end; offset += 64) compress(bytes, offset);
+            System.arraycopy(bytes, offset, block, 0, end - offset);
+            held = end - offset;
+        }
+
+        byte[] digest() {
+            long bits = length * 8;
+            byte[] pad = new byte[held < 56 ? 64 - held : 128 - held];
+            pad[0] = (byte) 0x80;
+            for (int i = 0; i < 8; i++) pad[pad.length - 1 - i] = (byte) (bits >>> (8 * i));
+            update(pad, 0, pad.length);
+            byte[] out = new byte[32];
+            for (int i = 0; i < 32; i++) out[i] = (byte) (h[i / 4] >>> (24 - 8 * (i % 4)));
+            return out;
+        }
+
+        private void compress(byte[] b, int o) {
+            for (int t = 0; t < 16; t++, o += 4) {
+                w[t] = (b[o] << 24) | ((b[o + 1] & 0xff) << 16) | ((b[o + 2] & 0xff) << 8) | (b[o + 3] & 0xff);
+            }
+            for (int t = 16; t < 64; t++) {
+                int x = w[t - 15];
+                int y = w[t - 2];
+                w[t] = w[t - 16] + (Integer.rotateRight(x, 7) ^ Integer.rotateRight(x, 18) ^ (x >>> 3)) + w[t - 7]
+                    + (Integer.rotateRight(y, 17) ^ Integer.rotateRight(y, 19) ^ (y >>> 10));
+            }
+            int a = h[0], b1 = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
+            for (int t = 0; t < 64; t++) {
+                int t1 = k + (Integer.rotateRight(e, 6) ^ Integer.rotateRight(e, 11) ^ Integer.rotateRight(e, 25))
+                    + ((e & f) ^ (~e & g)) + K[t] + w[t];
+                int t2 = (Integer.rotateRight(a, 2) ^ Integer.rotateRight(a, 13) ^ Integer.rotateRight(a, 22))
+                    + ((a & b1) ^ (a & c) ^ (b1 & c));
+                k = g;
+                g = f;
+                f = e;
+                e = d + t1;
+                d = c;
+                c = b1;
+                b1 = a;
+                a = t1 + t2;
+            }
+            h[0] += a;
+            h[1] += b1;
+            h[2] += c;
+            h[3] += d;
+            h[4] += e;
+            h[5] += f;
+            h[6] += g;
+            h[7] += k;
         }
     }
 
