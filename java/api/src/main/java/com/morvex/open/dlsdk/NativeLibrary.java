@@ -780,10 +780,12 @@ final class NativeLibrary {
                 held += n;
                 offset += n;
                 if (held < 64) return;
-                compress(block, 0);
+                compress(block, 0, 1);
                 held = 0;
             }
-            for (; offset + 64 <= end; offset += 64) compress(bytes, offset);
+            int blocks = (end - offset) / 64;
+            compress(bytes, offset, blocks);
+            offset += blocks * 64;
             System.arraycopy(bytes, offset, block, 0, end - offset);
             held = end - offset;
         }
@@ -799,39 +801,55 @@ final class NativeLibrary {
             return out;
         }
 
-        private void compress(byte[] b, int o) {
-            for (int t = 0; t < 16; t++, o += 4) {
-                w[t] = (b[o] << 24) | ((b[o + 1] & 0xff) << 16) | ((b[o + 2] & 0xff) << 8) | (b[o + 3] & 0xff);
+        /**
+         * Hashes BLOCKS blocks of 64 bytes from B at O. One loop, which a cold JVM compiles while it runs, and
+         * rotations written out, which the interpreter would otherwise run as calls.
+         */
+        private void compress(byte[] b, int o, int blocks) {
+            int[] w = this.w;
+            int h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3], h4 = h[4], h5 = h[5], h6 = h[6], h7 = h[7];
+            for (int n = 0; n < blocks; n++) {
+                for (int t = 0; t < 16; t++, o += 4) {
+                    w[t] = (b[o] << 24) | ((b[o + 1] & 0xff) << 16) | ((b[o + 2] & 0xff) << 8) | (b[o + 3] & 0xff);
+                }
+                for (int t = 16; t < 64; t++) {
+                    int x = w[t - 15];
+                    int y = w[t - 2];
+                    w[t] = w[t - 16] + ((x >>> 7 | x << 25) ^ (x >>> 18 | x << 14) ^ (x >>> 3)) + w[t - 7]
+                        + ((y >>> 17 | y << 15) ^ (y >>> 19 | y << 13) ^ (y >>> 10));
+                }
+                int a = h0, c1 = h1, c = h2, d = h3, e = h4, f = h5, g = h6, k = h7;
+                for (int t = 0; t < 64; t++) {
+                    int t1 = k + ((e >>> 6 | e << 26) ^ (e >>> 11 | e << 21) ^ (e >>> 25 | e << 7))
+                        + ((e & f) ^ (~e & g)) + K[t] + w[t];
+                    int t2 = ((a >>> 2 | a << 30) ^ (a >>> 13 | a << 19) ^ (a >>> 22 | a << 10))
+                        + ((a & c1) ^ (a & c) ^ (c1 & c));
+                    k = g;
+                    g = f;
+                    f = e;
+                    e = d + t1;
+                    d = c;
+                    c = c1;
+                    c1 = a;
+                    a = t1 + t2;
+                }
+                h0 += a;
+                h1 += c1;
+                h2 += c;
+                h3 += d;
+                h4 += e;
+                h5 += f;
+                h6 += g;
+                h7 += k;
             }
-            for (int t = 16; t < 64; t++) {
-                int x = w[t - 15];
-                int y = w[t - 2];
-                w[t] = w[t - 16] + (Integer.rotateRight(x, 7) ^ Integer.rotateRight(x, 18) ^ (x >>> 3)) + w[t - 7]
-                    + (Integer.rotateRight(y, 17) ^ Integer.rotateRight(y, 19) ^ (y >>> 10));
-            }
-            int a = h[0], b1 = h[1], c = h[2], d = h[3], e = h[4], f = h[5], g = h[6], k = h[7];
-            for (int t = 0; t < 64; t++) {
-                int t1 = k + (Integer.rotateRight(e, 6) ^ Integer.rotateRight(e, 11) ^ Integer.rotateRight(e, 25))
-                    + ((e & f) ^ (~e & g)) + K[t] + w[t];
-                int t2 = (Integer.rotateRight(a, 2) ^ Integer.rotateRight(a, 13) ^ Integer.rotateRight(a, 22))
-                    + ((a & b1) ^ (a & c) ^ (b1 & c));
-                k = g;
-                g = f;
-                f = e;
-                e = d + t1;
-                d = c;
-                c = b1;
-                b1 = a;
-                a = t1 + t2;
-            }
-            h[0] += a;
-            h[1] += b1;
-            h[2] += c;
-            h[3] += d;
-            h[4] += e;
-            h[5] += f;
-            h[6] += g;
-            h[7] += k;
+            h[0] = h0;
+            h[1] = h1;
+            h[2] = h2;
+            h[3] = h3;
+            h[4] = h4;
+            h[5] = h5;
+            h[6] = h6;
+            h[7] = h7;
         }
     }
 
