@@ -158,11 +158,23 @@ class ClassPathLoadingTest {
         ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
         Object before = Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino");
-        ClassPathChild.command("sh", "-c", command, "sh", dir.resolve(LIBRARY).toString());
+        alter(command, dir.resolve(LIBRARY).toString());
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
         assertNotEquals(before, Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino"), "replaced");
         assertPrivate(dir.resolve(LIBRARY));
         assertEquals(Files.getOwner(dir), Files.getOwner(dir.resolve(LIBRARY)));
+    }
+
+    /** Runs a shell command on the files given ($1, $2); a chown that is not root's skips the case. */
+    static void alter(String command, String... files) throws Exception {
+        List<String> words = new ArrayList<String>(Arrays.asList("sh", "-c", command, "sh"));
+        words.addAll(Arrays.asList(files));
+        try {
+            ClassPathChild.command(words.toArray(new String[0]));
+        } catch (IOException e) {
+            assumeTrue(!command.startsWith("chown"), "giving a file to another user takes root: " + e.getMessage());
+            throw e;
+        }
     }
 
     static Stream<Arguments> foreignCopies() {
@@ -331,7 +343,7 @@ class ClassPathLoadingTest {
         Path planted = Files.createDirectories(root.resolve("cache").resolve(key));
         Files.copy(LIB_DIR.resolve(LIBRARY), planted.resolve(LIBRARY));
         Files.copy(LIB_DIR.resolve(ENGINE), planted.resolve(ENGINE));
-        ClassPathChild.command("sh", "-c", command, "sh", planted.toString(), root.toString());
+        alter(command, planted.toString(), root.toString());
         ClassPathChild.Result result = run(inCase(NATIVES_WITH_ENGINE)
                                                .set("jni_pelorn.debug", "true"));
         Path dir = root.resolve("tmp").resolve("jni_pelorn-" + USER).resolve(key);
