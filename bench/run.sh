@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Per-call cost of the seventeen methods: ours against the empty-native and contract floors, JNA,
 # JNR-FFI and the Foreign Function API, all against a no-op engine. See bench/README.md.
 #

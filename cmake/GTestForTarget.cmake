@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # GoogleTest for the tests of this build: Debian's compiled library on the build machine, and for a
 # cross build the sources that Debian's googletest package installs, compiled with the cross compiler.
 if(CMAKE_CROSSCOMPILING)

@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # jni.h comes from the JDK; jni_md.h from the JDK for Linux and macOS (both Unix: default
 # visibility, no calling-convention keyword), and from cmake/win32 for the MinGW build of 32-bit
 # Windows, since the JDK installed here has none. Native builds use their own JDK's.

@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # What the bridge library exports and how it binds the engine, per platform:
 #   Linux    the JNI names alone (version script), NEEDED libpelorn.so, RUNPATH $ORIGIN;
 #   Windows  only the stdcall-decorated JNI names (module definition file), the engine's functions

@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Compiler and linker flags shared by every target of ours: warnings as errors, hidden symbols,
 # and the hardening that every Linux build carries.
 add_library(jni_pelorn_flags INTERFACE)

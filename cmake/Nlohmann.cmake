@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # nlohmann JSON from Debian (3.11), put on the include path alone: cross builds must not see the
 # host's whole /usr/include.
 find_path(JNI_PELORN_NLOHMANN_ROOT nlohmann/json.hpp HINTS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)

@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Jars whose bytes depend on their entries' contents alone.
 #
 # `jar` stamps each entry with its file's modification time (the manifest with the time it runs) and

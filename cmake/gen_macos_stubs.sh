@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Writes text stubs (.tbd, version 4) of the libraries a macOS library cross-built here links against,
 # listing the symbols its objects use: libSystem (C library, with dyld_stub_binder), libc++ (C++
 # runtime and ABI), @rpath/libpelorn.dylib (the engine: trov_dl_*, and the stand-in's trov_fake_*),

@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # aarch64 Linux with Debian's cross compiler (sysroot /usr/aarch64-linux-gnu). Its programs run under
 # qemu-aarch64 on Debian's multiarch arm64 libraries (/lib/aarch64-linux-gnu, which the arm64 OpenJDK
 # 17 brings; cmake/aarch64/java-arm64 runs the JVM tests on it), not on the cross sysroot: the

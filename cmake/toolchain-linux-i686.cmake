@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # 32-bit x86 Linux with Debian's cross compiler, which brings its own sysroot (/usr/i686-linux-gnu).
 # The build's bridge, stand-in engine and test-face library run in the i386 OpenJDK 17
 # (cmake/i686/java-i386): the data model of the 32-bit Windows build on a JVM that runs here.

@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Linux x86-64 release build that loads on old distributions: zig's compiler driver targets glibc
 # 2.17 and links its own C++ runtime statically, so the library needs no system libstdc++.
 # scripts/install-cross.sh puts the driver in the tool cache.

@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # macOS arm64 (15.0 and later), cross-built on Linux with Debian's clang-14 and ld64.lld-14. The C
 # and C++ library headers come from the zig toolchain package that scripts/install-cross.sh puts in
 # the tool cache (JNI_PELORN_TOOLS_DIR); the system libraries are linked through text stubs made at

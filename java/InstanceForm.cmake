@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Writes the instance form of TrovDownloadAPI from the static one: the same class with its natives
 # declared as instance methods, a public constructor and a class comment that says so. Fails, writing
 # nothing, when the static source no longer has the shape this script edits (each edit must apply

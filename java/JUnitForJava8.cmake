@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Writes the JUnit console launcher jar the JVM tests run with, from Debian's standalone jar, so that it
 # starts on Java 8 to 10 as well. Debian builds the launcher's shadowed open-test-reporting classes as
 # class files of version 55 (Java 11), and its listener OpenTestReportGeneratingListener, registered as a

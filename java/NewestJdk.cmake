@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Finds the newest JDK installed for the architecture of this build, by reading the `release` file of
 # each JDK folder under the given roots (JAVA_VERSION and OS_ARCH). JDKs of another architecture (an
 # i386 JDK beside an x86-64 one, say) are skipped, since they cannot load this build's library.

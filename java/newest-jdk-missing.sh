@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Stands for the JVM runs on the newest JDK when the build found no JDK 22 or later: says so and why
 # (REASON), then reports the test as skipped (status 77), or fails it under CI (CI set to anything but
 # "false" or "0"), where such a JDK is part of the machine.

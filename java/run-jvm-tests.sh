@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Runs one JVM test command and fails when the command fails, when the JVM's JNI checker
 # (-Xcheck:jni) complained, or when the JDK printed any other warning (on JDK 24 and later, the one
 # about a restricted method called without native access enabled). HotSpot prints its checker warnings

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Installs what building and testing need, from Debian's packages. Run as root on Debian 12.
 #   install-deps.sh demo   only what building the library and running the demo need: the host's
 #                          compiler, CMake, Ninja, nlohmann JSON and the JDK 17 the demo runs on;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Builds the shipped libraries (presets linux-release, win32, macos) and writes the release into
 # OUTDIR (default build/release):
 #   jni_pelorn-<version>-linux-x86_64.tar.gz

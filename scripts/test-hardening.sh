@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Proof under faults, bad input and load.
 #
 #   scripts/test-hardening.sh               the CI run (about 10 minutes on two cores):

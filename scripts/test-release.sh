@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Builds the release twice and compares every file written: once from this tree, in the preset build
 # folders (build/<preset>, which scripts/test.sh has already built), and once from a copy of the tree
 # in another folder, with build folders of its own, files newer and the time taken from

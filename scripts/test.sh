@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Builds everything and runs every test:
 #   linux-release  the portable Linux library (glibc 2.17 floor) and its binary check;
 #   dev            native unit tests, JVM tests under -Xcheck:jni (also against the release

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Benchmark-only JNI methods (libjni_pelorn_bench.so), never shipped:
 //
 //   EmptyNative     the seventeen Java signatures, doing nothing: the price of a JNI call itself.

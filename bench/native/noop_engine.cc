@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The benchmark's engine: libpelorn.so with the seventeen trov_dl_* functions doing next to nothing.
 // Each returns 0 and writes a short fixed answer where the caller expects one, so that every
 // contender does its whole job (holders written, texts made) and nothing else costs time.

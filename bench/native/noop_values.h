@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The fixed answers of the benchmark's no-op engine.
 #ifndef JNI_PELORN_BENCH_NOOP_VALUES_H
 #define JNI_PELORN_BENCH_NOOP_VALUES_H

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 /* Machine-dependent JNI types for 32-bit Windows builds with MinGW, where no JDK for that platform is
  * installed. JNI entry points use stdcall there. JNIEXPORT is empty: the module definition file
  * exports the stdcall-decorated names, and dllexport as well would export each one twice. */

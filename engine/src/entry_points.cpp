@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The seventeen exported engine functions. Each one answers from the calling thread's script when
 // that thread is in scripted mode, and from the simulated engine otherwise. No exception leaves them.
 #include "pelorn/trov_dl.h"

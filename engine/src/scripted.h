@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Scripted mode: the calling thread's script and records, and the trov_dl_* functions as they answer
 // in that mode. Nothing here touches the simulated engine.
 #ifndef PELORN_STANDIN_SCRIPTED_H

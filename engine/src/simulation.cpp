@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The simulated engine.
 //
 // Engine codes (the int32_t every trov_dl_* function returns):

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The simulated engine: one process-wide engine behind a mutex, driven by the trov_dl_* calls of every
 // thread that is not in scripted mode. Engine codes, state codes and units are listed at the top of
 // simulation.cpp.

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The exported test face (pelorn_fake/test_face.h). Script setters and record readers act on the
 // calling thread's scripted mode: outside it the setters do nothing and the readers report no call.
 #include "pelorn_fake/test_face.h"

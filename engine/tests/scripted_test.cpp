@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The test face: what scripted calls record, and what they write.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Fixture and helpers for tests of the simulated engine: a freshly initialised engine on a clock that
 // moves only when the test says so.
 #ifndef PELORN_ENGINE_TESTS_SIM_FIXTURE_H

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Many threads at once: scripted threads keep to their own scripts, and the simulated engine stays
 // consistent under concurrent calls.
 #include <atomic>

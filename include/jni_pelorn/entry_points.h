@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The seventeen native methods of com.morvex.open.dlsdk.TrovDownloadAPI. The receiver (class or
 // object) is never used, so the Java class may declare them static or not.
 #ifndef JNI_PELORN_ENTRY_POINTS_H

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Names and JNI signatures of the Java fields the bridge reads and writes. The classes themselves are
 // the caller's: fields are looked up on each object's runtime class, every call.
 #ifndef JNI_PELORN_JAVA_NAMES_H

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Result codes of the bridge's own. Every other non-zero result is the engine's, passed on unchanged.
 #ifndef JNI_PELORN_RESULT_CODES_H
 #define JNI_PELORN_RESULT_CODES_H

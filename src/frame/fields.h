@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Field reads and writes by exact name, on the object's runtime class, on every call. The JNI
 // signature follows from the C++ type read or written, so a name can never meet the wrong one.
 //

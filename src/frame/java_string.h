@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // A Java String from engine UTF-8 (see modified_utf8.h), made with NewStringUTF alone: text that is
 // already modified UTF-8 goes to the JVM as it is; any other text is converted into the scratch
 // buffer the caller provides on its stack.

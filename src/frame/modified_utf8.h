@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // UTF-8 from the engine into the JVM's modified UTF-8, which NewStringUTF reads: a character beyond
 // the Basic Multilingual Plane becomes a surrogate pair (two three-byte sequences), U+0000 the two
 // bytes C0 80, and a byte sequence that is not valid UTF-8 becomes U+FFFD (EF BF BD), once per

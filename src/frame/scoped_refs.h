@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Scoped JNI resources: each takes one thing from the JVM in its constructor and gives it back in
 // its destructor, so no path through an entry point can forget a release. None is copyable or
 // movable; release order follows declaration order (last declared, first given back).

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The String fields of an input object (InitParam, P2spTaskParam), read as a group: all references
 // first, then the characters of each one that is not null. Given back in the order taken: characters
 // first to last, then the references first to last (null ones included). The object's class is

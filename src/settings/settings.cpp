@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Engine settings: each setter forwards its one value to the engine and returns the engine's code.
 #include "jni_pelorn/entry_points.h"
 #include "pelorn/trov_dl.h"

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Task creation and control: createP2spTask, startTask, stopTask, deleteTask.
 #include "frame/fields.h"
 #include "frame/scoped_refs.h"

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Task info queries: getTaskInfo, one named item of a task as a compact JSON text.
 #include <cstring>
 #include <string>

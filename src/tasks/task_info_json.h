@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The JSON texts of getTaskInfo, built and serialised by nlohmann JSON: one object (its members kept
 // in ascending byte order of their names), dumped compactly with ASCII escaping off and each maximal
 // ill-formed UTF-8 subpart of a value replaced by U+FFFD. The object and its text live on the heap

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Task state and task lists: getTaskState, getUnfinishedTask, getFinishedTask.
 #include "frame/fields.h"
 #include "frame/scoped_refs.h"

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Heap allocations of the bridge's own per call of each entry point (see counting.h): none, on every
 // path, but for getTaskInfo's JSON object and text, which are counted key by key, the longest text
 // included, and then made to fail one allocation after the other.

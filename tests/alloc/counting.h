@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Counting the bridge's own heap allocations, and failing one of them on purpose.
 //
 // The test executable replaces the global operator new and delete and, outside the sanitizer build,

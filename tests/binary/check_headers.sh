@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Compiles the engine's C interface alone, as C and as C++, for every target the bridge ships to:
 # the record layouts are checked at compile time, so a wrong size or offset fails here.
 # usage: check_headers.sh CLANG INCLUDE_DIR

@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks jars of Java classes: every class file in each jar has the expected major version (52: Java 8).
 # Given a module name, the first jar is the installed jar API_JAR: it names its module in its manifest
 # (Automatic-Module-Name) and has its sources jar (a .java for each of its top-level classes) and its

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks what a Linux build of the bridge records and exports:
 #   SONAME libjni_pelorn.so; RUNPATH $ORIGIN and nothing else; NEEDED libpelorn.so plus only the
 #   libraries allowed; exactly the seventeen JNI entry points exported; hardened (BIND_NOW, GNU_RELRO,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks the macOS build: an arm64 Mach-O dylib whose install name, run paths, loaded libraries,
 # minimum OS version and code signature are exactly the expected list, exporting exactly the JNI
 # names (with the platform's leading underscore).

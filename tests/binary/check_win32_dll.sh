@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks the 32-bit Windows build: an i386 DLL whose export directory is named jni_pelorn.dll and
 # holds exactly the stdcall-decorated JNI names; the engine's seventeen functions imported by
 # undecorated name from pelorn.dll; no other DLL than the system's KERNEL32.dll and msvcrt.dll (no

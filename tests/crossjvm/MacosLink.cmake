@@ -1,3 +1,4 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # jni_pelorn_macos_link_stubs(TARGET STUB...): links TARGET, a library cross-built for macOS, against
 # text stubs (cmake/gen_macos_stubs.sh) of the libraries named (libSystem, libc++, libpelorn,
 # libjni_pelorn), written just before the link from the symbols TARGET's own objects use.

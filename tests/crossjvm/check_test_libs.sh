@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks the stand-in engine and the JVM tests' JNI library cross-built for the hosted JVM tests:
 #   - the JNI library exports a function for every native method of the Java classes given, under a
 #     name the JVM of the platform looks up (Windows x86: Java_..., undecorated; macOS: _Java_...);

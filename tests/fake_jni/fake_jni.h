@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // A recording JNIEnv for the native tests.
 //
 // FakeJvm owns a real JNINativeInterface_ table whose fourteen implemented slots are exactly the JNI

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Fuzz target: engine bytes into a Java String. Byte 0 picks the road, byte 1 the buffer size of road
 // 1, byte 2 a fill length (FillLength() in oracle.h) and byte 3 the fill byte; the engine's bytes are
 // that many fill bytes followed by the rest of the input. The roads:

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Fuzz target: getTaskInfo end to end, through the fake JNIEnv and the stand-in engine in scripted
 // mode. The input decides the key, what the engine answers (result, reported length, value bytes or
 // traffic record) and whether the JVM refuses something on the way:

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // What the fuzz targets hold the bridge's output against, written apart from the bridge's own
 // conversion code: UTF-8 decoding with U+FFFD for each maximal ill-formed subpart (the Unicode
 // Standard's recommended practice, Table 3-7 of well-formed byte sequences), the JVM's modified UTF-8

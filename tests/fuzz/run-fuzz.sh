@@ -1,4 +1,5 @@
 #!/bin/sh
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Runs one libFuzzer target over its checked-in seeds without touching them: inputs it finds go into
 # WORKDIR/corpus (emptied first), a failing input into WORKDIR/artifacts. Fails when the target
 # reports a finding.

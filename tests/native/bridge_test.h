@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The fixture every entry-point test shares: a fresh fake JVM per test, the stand-in engine in
 // scripted mode, and the JNI discipline checked after each test (no violation, nothing left taken).
 #ifndef JNI_PELORN_TESTS_NATIVE_BRIDGE_TEST_H

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The demo's sequence of calls (java/demo), through the fake JVM against the simulated engine on a
 // clock that moves only when the test says so: every entry point once or more, with the objects a
 // Java caller passes, and what comes back at each step.

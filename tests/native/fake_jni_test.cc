@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The fake JVM must catch what a real one would not forgive, or the entry-point tests prove nothing.
 #include "fake_jni.h"
 

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // init, login and version through the fake JVM: the JNI calls in order, what the engine receives,
 // what reaches Java, what is given back and what is left to the JVM.
 #include <climits>

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The conversion of engine UTF-8 into the JVM's modified UTF-8 (a pure function: no JNI).
 #include "frame/modified_utf8.h"
 

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // A null required reference argument: 9112 before anything else happens. All other arguments are
 // valid objects, so a single JNI call on them would show in the log.
 #include "bridge_test.h"

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The nine entry points without reference arguments: no JNI call at all, the argument reaches the
 // engine bit for bit (a boolean as its entry point converts it), and the engine's result comes back
 // unchanged.

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // createP2spTask through the fake JVM. startTask, stopTask and deleteTask make no JNI call and are
 // covered with the other scalar entry points.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // getTaskInfo through the fake JVM: the key table, the JSON texts byte for byte, and the JNI calls.
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // The seventeen entry points as the native tests call them, taken from the shipped jni_pelorn.dll.
 //
 // The DLL is loaded with LoadLibrary and each entry point found with GetProcAddress under its

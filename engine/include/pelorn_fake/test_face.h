@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 /*
  * The stand-in engine's test face: extra exported functions that the bridge never uses. Tests use
  * them to script what the engine answers and to read back exactly what each call received.

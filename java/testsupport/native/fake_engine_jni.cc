@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // JNI face of the stand-in engine's test functions, for the JVM tests only: lets Java script what the
 // engine answers and read back what it received. Never shipped, never loaded by the bridge.
 #include <jni.h>

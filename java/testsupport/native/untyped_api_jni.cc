@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Calls the bridge's entry points with objects of any class, for the JVM tests only. Java's own
 // declarations of TrovDownloadAPI name the API's classes, so a holder or parameter of another class
 // (or one that lacks a field) can reach an entry point only from native code, the way any JVM

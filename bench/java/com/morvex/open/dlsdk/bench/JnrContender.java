@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk.bench;
 
 import static com.morvex.open.dlsdk.bench.Fixture.LOGIN_TEXT;

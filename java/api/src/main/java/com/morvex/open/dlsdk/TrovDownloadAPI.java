@@ -1,3 +1,4 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk;
 
 /**
@@ -13,19 +14,12 @@ package com.morvex.open.dlsdk;
  * type used here; fields are looked up on the object's runtime class on every call. If such a field is
  * missing, the JVM's {@link NoSuchFieldError} is thrown in the caller instead of a result being returned.
  *
- * <p><b>Loading.</b> The first use of the class loads the native library and the engine. It looks for the
- * library's file name ({@code libjni_pelorn.so}, {@code jni_pelorn.dll}, {@code libjni_pelorn.dylib}) in
- * the folders of {@code java.library.path}, in order, passing over empty entries, folders that do not
- * exist and entries that are files. In the first folder that holds it, the engine's file name ({@code
- * libpelorn.so}, {@code pelorn.dll}, {@code libpelorn.dylib}) beside it is loaded first, by its full path,
- * then the library by its full path, which then uses that engine; with no engine beside it, the library
- * alone is loaded and the system finds the engine (the library's run path, the system's search). With
- * the library in no folder of the path, {@link System#loadLibrary(String)} looks for it, so a class
- * loader's own lookup still serves. Loading runs no code of the library's own. If it fails, {@link
- * UnsatisfiedLinkError} is thrown: its message names the file looked for, the folders searched, what was
- * found, the system's report (also its cause) and, where it can be told, the likely reason (the engine
- * nowhere to be found, a JVM of another architecture, a C library older than the library needs). Every
- * later use of the class then throws {@link NoClassDefFoundError}.
+ * <p><b>Loading.</b> The first use of the class loads the native library and the engine: from the first
+ * folder of {@code java.library.path} that holds the library, else from the natives jar of this platform
+ * on the class path, else through {@link System#loadLibrary(String)}. Loading runs no code of the
+ * library's own. If it fails, {@link UnsatisfiedLinkError} is thrown, saying what was tried and the likely
+ * reason; every later use of the class then throws {@link NoClassDefFoundError}. The whole lookup, its
+ * system properties and its messages: docs/loading.md.
  *
  * <p>Texts go to the engine as the JVM's modified UTF-8 (U+0000 as the bytes C0 80, a character outside
  * the Basic Multilingual Plane as two three-byte sequences). Engine texts come back as Java Strings;
