@@ -1,0 +1,404 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
+package com.morvex.open.dlsdk;
+
+import static com.morvex.open.dlsdk.ClassPathChild.ENGINE;
+import static com.morvex.open.dlsdk.ClassPathChild.FOLDER;
+import static com.morvex.open.dlsdk.ClassPathChild.LIBRARY;
+import static com.morvex.open.dlsdk.ClassPathChild.LIB_DIR;
+import static com.morvex.open.dlsdk.ClassPathChild.NATIVES;
+import static com.morvex.open.dlsdk.ClassPathChild.NATIVES_WITH_ENGINE;
+import static com.morvex.open.dlsdk.ClassPathChild.PLATFORM;
+import static com.morvex.open.dlsdk.ClassPathChild.cacheFolder;
+import static com.morvex.open.dlsdk.ClassPathChild.child;
+import static com.morvex.open.dlsdk.ClassPathChild.list;
+import static com.morvex.open.dlsdk.ClassPathChild.sha256;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotEquals;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assumptions.assumeTrue;
+
+import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Deque;
+import java.util.List;
+import java.util.Set;
+import java.util.stream.Stream;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipOutputStream;
+import org.junit.jupiter.api.AfterEach;
+import org.junit.jupiter.api.BeforeAll;
+import org.junit.jupiter.api.BeforeEach;
+import org.junit.jupiter.api.Tag;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * TrovDownloadAPI takes the library (and the engine) from a natives jar on the class path when no folder
+ * of java.library.path holds it. Each case starts JVMs of its own (ClassPathChild) with an empty
+ * java.library.path and the natives jars of this build (or jars made from them) on the class path, and
+ * checks from /proc/self/maps which files they mapped, what the cache folder holds, or the
+ * UnsatisfiedLinkError they got. Linux only: mapped files, LD_LIBRARY_PATH, mounts.
+ *
+ * <p>Tagged every-jvm: the cases that also run on the i386 and arm64 JVMs and the newest JDK.
+ */
+class ClassPathLoadingTest {
+    static final String USER = System.getProperty("user.name").replaceAll("[^A-Za-z0-9._-]", "_");
+    static final String VERSION_FOLDER = "[0-9][A-Za-z0-9._+-]*-" + PLATFORM + "-[0-9a-f]{16}";
+
+    /** This case's folder, removed after it (mounts in it first). */
+    Path root;
+    final Deque<Path> mounts = new ArrayDeque<Path>();
+    int runs;
+
+    @BeforeAll
+    static void linuxOnly() {
+        assumeTrue(Files.exists(Paths.get("/proc/self/maps")), "the cases read /proc/self/maps: Linux only");
+    }
+
+    @BeforeEach
+    void makeRoot() throws IOException {
+        root = Files.createTempDirectory("classpath-loading").toRealPath();
+    }
+
+    @AfterEach
+    void removeRoot() throws Exception {
+        while (!mounts.isEmpty()) ClassPathChild.command("umount", mounts.pop().toString());
+        ClassPathChild.command("rm", "-rf", root.toString());
+    }
+
+    /** A child with an empty java.library.path, the cache in this case's folder and its temporary folder too. */
+    ClassPathChild inCase(Path jar) throws IOException {
+        Path tmp = Files.createDirectories(root.resolve("tmp"));
+        return child().jar(jar).set("jni_pelorn.cache", root.resolve("cache")).set("java.io.tmpdir", tmp);
+    }
+
+    ClassPathChild.Result run(ClassPathChild child) throws IOException, InterruptedException {
+        return child.run(root.resolve("child-" + (++runs) + ".log"));
+    }
+
+    /** A folder holding the build's stand-in engine alone. */
+    Path engineFolder() throws IOException {
+        Path dir = Files.createDirectories(root.resolve("engine"));
+        Files.copy(LIB_DIR.resolve(ENGINE), dir.resolve(ENGINE));
+        return dir;
+    }
+
+    static Set<PosixFilePermission> permissions(Path path) throws IOException {
+        return Files.getPosixFilePermissions(path, LinkOption.NOFOLLOW_LINKS);
+    }
+
+    static void assertPrivate(Path path) throws IOException {
+        Set<PosixFilePermission> p = permissions(path);
+        assertFalse(p.contains(PosixFilePermission.GROUP_WRITE) || p.contains(PosixFilePermission.OTHERS_WRITE),
+                    path + " " + PosixFilePermissions.toString(p));
+    }
+
+    @Tag("every-jvm")
+    @Test
+    void loadsFromTheClassPathAndReusesTheCopy() throws Exception {
+        String key = cacheFolder(NATIVES_WITH_ENGINE);
+        assertTrue(key.matches(VERSION_FOLDER), key);
+        Path dir = root.resolve("cache").resolve(key);
+
+        ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
+        ClassPathChild.Result first = run(child);
+        first.assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        assertEquals(Arrays.asList(), first.otherLines(), "nothing printed without jni_pelorn.debug");
+        assertEquals(Arrays.asList(key), list(root.resolve("cache")));
+        assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir), "the natives alone, no temporary file left");
+        assertEquals("rwx------", PosixFilePermissions.toString(permissions(dir)));
+        assertPrivate(dir.resolve(LIBRARY));
+        assertPrivate(dir.resolve(ENGINE));
+        assertEquals(sha256(LIB_DIR.resolve(LIBRARY)), sha256(dir.resolve(LIBRARY)));
+        assertEquals(sha256(LIB_DIR.resolve(ENGINE)), sha256(dir.resolve(ENGINE)));
+
+        // The next JVM loads the same files, not copies of its own.
+        Object library = Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino");
+        Object engine = Files.readAttributes(dir.resolve(ENGINE), "unix:ino").get("ino");
+        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        assertEquals(library, Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino"));
+        assertEquals(engine, Files.readAttributes(dir.resolve(ENGINE), "unix:ino").get("ino"));
+        assertEquals(Arrays.asList(key), list(root.resolve("cache")));
+        assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
+    }
+
+    @Tag("every-jvm")
+    @Test
+    void replacesAnAlteredCopyBeforeLoading() throws Exception {
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
+        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        // Bytes in the middle of the library changed, its size kept.
+        byte[] bytes = Files.readAllBytes(dir.resolve(LIBRARY));
+        bytes[bytes.length / 2] ^= 1;
+        Files.write(dir.resolve(LIBRARY), bytes);
+        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        assertEquals(sha256(LIB_DIR.resolve(LIBRARY)), sha256(dir.resolve(LIBRARY)));
+        assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
+    }
+
+    /** A cached file another user could have written is replaced by one of this user's alone. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("foreignCopies")
+    void replacesACopyOthersCouldHaveWritten(String name, String command) throws Exception {
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
+        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        Object before = Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino");
+        ClassPathChild.command("sh", "-c", command, "sh", dir.resolve(LIBRARY).toString());
+        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        assertNotEquals(before, Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino"), "replaced");
+        assertPrivate(dir.resolve(LIBRARY));
+        assertEquals(Files.getOwner(dir), Files.getOwner(dir.resolve(LIBRARY)));
+    }
+
+    static Stream<Arguments> foreignCopies() {
+        return Stream.of(Arguments.of("writable by the group", "chmod g+w \"$1\""),
+                         Arguments.of("writable by all", "chmod 777 \"$1\""),
+                         Arguments.of("owned by another user", "chown 65534 \"$1\""));
+    }
+
+    @Test
+    void severalJvmsAtOnceOnAnEmptyCacheLeaveOneCopy() throws Exception {
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
+        List<Process> processes = new ArrayList<Process>();
+        List<Path> logs = new ArrayList<Path>();
+        for (int i = 0; i < 4; i++) {
+            logs.add(root.resolve("at-once-" + i + ".log"));
+            processes.add(child.start(logs.get(i)));
+        }
+        for (int i = 0; i < 4; i++) {
+            ClassPathChild.Result result = ClassPathChild.finish(processes.get(i), logs.get(i));
+            // A JVM may have loaded a copy that another replaced with the same bytes before it was checked.
+            List<String> mapped = new ArrayList<String>();
+            for (String file : result.mapped) mapped.add(file.replace(" (deleted)", ""));
+            result.mapped.clear();
+            result.mapped.addAll(mapped);
+            result.assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        }
+        assertEquals(Arrays.asList(dir.getFileName().toString()), list(root.resolve("cache")));
+        assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir), "one copy each, no temporary file left");
+    }
+
+    /** Without jni_pelorn.cache: the user's cache folder, by XDG_CACHE_HOME (when absolute) or the home folder. */
+    @ParameterizedTest(name = "XDG_CACHE_HOME={0}")
+    @MethodSource("userCaches")
+    void defaultCacheFolder(String xdg, String expected) throws Exception {
+        Path home = Files.createDirectories(root.resolve("home"));
+        ClassPathChild child = child().jar(NATIVES_WITH_ENGINE).set("user.home", home)
+                                   .set("java.io.tmpdir", Files.createDirectories(root.resolve("tmp")));
+        if (xdg != null) child.env("XDG_CACHE_HOME", xdg.startsWith("/") ? root + xdg : xdg);
+        Path dir = root.resolve(expected).resolve("jni_pelorn").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+    }
+
+    static Stream<Arguments> userCaches() {
+        return Stream.of(Arguments.of("/xdg", "xdg"), Arguments.of(null, "home/.cache"),
+                         Arguments.of("relative", "home/.cache"));
+    }
+
+    /** A jar with the library alone, and an engine found: by the property, beside it, on the paths. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("engines")
+    void engineFoundBy(String name, String where) throws Exception {
+        Path engines = engineFolder();
+        Path jar = where.equals("property over the jar's") ? NATIVES_WITH_ENGINE : NATIVES;
+        ClassPathChild child = inCase(jar);
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES));
+        Path engine = engines.resolve(ENGINE);
+        switch (where) {
+            case "property":
+            case "property over the jar's":
+                child.set("jni_pelorn.engine", engine);
+                break;
+            case "java.library.path":
+                child.libraryPath(engines);
+                break;
+            case "LD_LIBRARY_PATH":
+                child.env("LD_LIBRARY_PATH", engines);
+                break;
+            case "own jar":
+                // A team's own jar, with the engine in the same resource folder and no descriptor.
+                Path own = root.resolve("engine.jar");
+                try (OutputStream file = Files.newOutputStream(own); ZipOutputStream zip = new ZipOutputStream(file)) {
+                    zip.putNextEntry(new ZipEntry(FOLDER + ENGINE));
+                    zip.write(Files.readAllBytes(engine));
+                    zip.closeEntry();
+                }
+                child.jar(own);
+                dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+                engine = dir.resolve(ENGINE);
+                break;
+            default:
+                throw new IllegalArgumentException(where);
+        }
+        run(child).assertLoaded(dir.resolve(LIBRARY), engine);
+        List<String> cached = list(dir);
+        assertEquals(where.equals("own jar") ? Arrays.asList(LIBRARY, ENGINE) : Arrays.asList(LIBRARY), cached);
+    }
+
+    static Stream<Arguments> engines() {
+        return Stream.of(Arguments.of("jni_pelorn.engine", "property"),
+                         Arguments.of("jni_pelorn.engine, over the one in the jar", "property over the jar's"),
+                         Arguments.of("beside the library in a jar of its own", "own jar"),
+                         Arguments.of("a folder of java.library.path", "java.library.path"),
+                         Arguments.of("the system's search (LD_LIBRARY_PATH)", "LD_LIBRARY_PATH"));
+    }
+
+    @Test
+    void engineFoundNowhere() throws Exception {
+        ClassPathChild.Result result = run(inCase(NATIVES));
+        result.assertFailed("Cannot load " + root.resolve("cache").resolve(cacheFolder(NATIVES)).resolve(LIBRARY),
+                            "Took " + LIBRARY + " from the class path (natives " + PLATFORM,
+                            "the engine " + ENGINE + " left to the system's search",
+                            "The system said: ", ENGINE,
+                            "Likely reason: the system finds the engine " + ENGINE + " nowhere",
+                            "-Djni_pelorn.engine=FILE");
+        assertTrue(result.cause.startsWith(UnsatisfiedLinkError.class.getName() + ": "), result.shown);
+    }
+
+    @Test
+    void enginePropertyNamingNoFile() throws Exception {
+        Path missing = root.resolve("no-such-engine.so");
+        run(inCase(NATIVES_WITH_ENGINE).set("jni_pelorn.engine", missing))
+            .assertFailed("jni_pelorn.engine names " + missing + ", which is not a file");
+    }
+
+    /**
+     * Cache folders that cannot serve (tmpfs mounts, made as root: root writes anything whatever the
+     * permission bits): the natives go to this user's own folder of java.io.tmpdir; where that cannot
+     * serve either, the error says what was tried and which property to set.
+     */
+    @ParameterizedTest(name = "cache {0}, java.io.tmpdir {1}")
+    @MethodSource("unusableFolders")
+    void unusableCacheFolder(String cacheMount, String tmpMount, String... failure) throws Exception {
+        Path cache = mount("cache-mount", cacheMount).resolve("cache");
+        Path tmp = tmpMount == null ? Files.createDirectories(root.resolve("tmp")) : mount("tmp-mount", tmpMount);
+        String key = cacheFolder(NATIVES_WITH_ENGINE);
+        ClassPathChild.Result result = run(child().jar(NATIVES_WITH_ENGINE).set("jni_pelorn.cache", cache)
+                                                .set("java.io.tmpdir", tmp));
+        if (failure.length == 0) {
+            Path dir = tmp.resolve("jni_pelorn-" + USER).resolve(key);
+            result.assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+            assertEquals("rwx------", PosixFilePermissions.toString(permissions(dir.getParent())));
+        } else {
+            List<String> texts = new ArrayList<String>(Arrays.asList(failure));
+            texts.add("Tried " + cache.resolve(key) + ": ");
+            texts.add("Tried " + tmp.resolve("jni_pelorn-" + USER).resolve(key) + ": ");
+            texts.add("Set -Djni_pelorn.cache=FOLDER to a folder of your own");
+            result.assertFailed(texts.toArray(new String[0]));
+        }
+    }
+
+    static Stream<Arguments> unusableFolders() {
+        String[] loads = {};
+        return Stream.of(Arguments.of("ro", null, loads), Arguments.of("noexec", null, loads),
+                         Arguments.of("noexec", "noexec", new String[] {"on a noexec mount", "not noexec"}),
+                         Arguments.of("ro", "ro", new String[] {"read-only file system", "writable"}));
+    }
+
+    /** Mounts a small tmpfs with OPTIONS at a new folder NAME of this case, or skips the case. */
+    Path mount(String name, String options) throws Exception {
+        Path at = Files.createDirectories(root.resolve(name));
+        try {
+            ClassPathChild.command("mount", "-t", "tmpfs", "-o", options + ",size=64m,mode=0700", "tmpfs", at.toString());
+        } catch (IOException e) {
+            assumeTrue(false, "a tmpfs cannot be mounted here (it takes root and a kernel that lets us): " + e.getMessage());
+        }
+        mounts.push(at);
+        return at;
+    }
+
+    /** A version folder someone else could have made is not used: the natives go to java.io.tmpdir. */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("foreignFolders")
+    void refusesAFolderOthersCouldHaveWritten(String name, String command) throws Exception {
+        String key = cacheFolder(NATIVES_WITH_ENGINE);
+        Path planted = Files.createDirectories(root.resolve("cache").resolve(key));
+        Files.copy(LIB_DIR.resolve(LIBRARY), planted.resolve(LIBRARY));
+        Files.copy(LIB_DIR.resolve(ENGINE), planted.resolve(ENGINE));
+        ClassPathChild.command("sh", "-c", command, "sh", planted.toString(), root.toString());
+        ClassPathChild.Result result = run(inCase(NATIVES_WITH_ENGINE)
+                                               .set("jni_pelorn.debug", "true"));
+        Path dir = root.resolve("tmp").resolve("jni_pelorn-" + USER).resolve(key);
+        result.assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        assertTrue(result.output.contains("jni_pelorn: cannot use " + planted + ": refused: "), result.shown);
+    }
+
+    static Stream<Arguments> foreignFolders() {
+        return Stream.of(Arguments.of("owned by another user", "chown -R 65534 \"$1\""),
+                         Arguments.of("writable by all", "chmod 777 \"$1\""),
+                         Arguments.of("a symbolic link", "mv \"$1\" \"$2/elsewhere\" && ln -s \"$2/elsewhere\" \"$1\""));
+    }
+
+    @Test
+    void nativesOfAnotherPlatformOnly() throws Exception {
+        String other = PLATFORM.equals("windows-x86") ? "macos-arm64" : "windows-x86";
+        Path jar = ClassPathChild.rewrite(NATIVES, root.resolve("other.jar"), (entry, bytes) -> {
+            String text = new String(bytes, StandardCharsets.ISO_8859_1);
+            if (entry.endsWith("natives.properties")) bytes = text.replace(PLATFORM, other).getBytes(StandardCharsets.ISO_8859_1);
+            return new Object[] {entry.replace("/" + PLATFORM + "/", "/" + other + "/"), bytes};
+        });
+        String version = ClassPathChild.descriptor(NATIVES).getProperty("version");
+        run(inCase(jar)).assertFailed(
+            "the class path holds natives for " + other + ", none for this JVM's platform " + PLATFORM,
+            "Put jni_pelorn-api-" + version + "-natives-" + PLATFORM + ".jar (Maven classifier natives-" + PLATFORM
+                + ") on the class path",
+            "windows-x86 needs a 32-bit JVM", "System.loadLibrary(\"jni_pelorn\") found none either");
+    }
+
+    @Test
+    void aDamagedJarIsNotLoaded() throws Exception {
+        Path jar = ClassPathChild.rewrite(NATIVES_WITH_ENGINE, root.resolve("damaged.jar"), (entry, bytes) -> {
+            if (entry.endsWith("/" + LIBRARY)) bytes[bytes.length / 2] ^= 1;
+            return new Object[] {entry, bytes};
+        });
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        run(inCase(jar)).assertFailed("does not match its SHA-256 in natives.properties", "the natives jar is damaged");
+        assertFalse(list(dir).contains(LIBRARY), "nothing of the damaged jar kept");
+        for (String name : list(dir)) assertFalse(name.endsWith(".tmp"), name);
+    }
+
+    @Test
+    void debugLinesTellEachStep() throws Exception {
+        ClassPathChild child = inCase(NATIVES_WITH_ENGINE).set("jni_pelorn.debug", "true");
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        ClassPathChild.Result first = run(child);
+        first.assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        ClassPathChild.Result second = run(child);
+        second.assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        for (ClassPathChild.Result r : Arrays.asList(first, second)) {
+            for (String line : r.otherLines()) assertTrue(line.startsWith("jni_pelorn: "), line + " in\n" + r.shown);
+        }
+        assertSteps(first, "looking for " + LIBRARY + " in java.library.path []",
+                    "not in java.library.path; looking on the class path for " + FOLDER + "natives.properties",
+                    "natives " + PLATFORM + " ", "engine: the engine " + ENGINE + " beside it in ",
+                    "extracting into " + dir, "extracted " + dir.resolve(LIBRARY), "extracted " + dir.resolve(ENGINE),
+                    "loading the engine " + dir.resolve(ENGINE), "loading " + dir.resolve(LIBRARY), "loaded");
+        assertSteps(second, dir.resolve(LIBRARY) + " is there with its SHA-256",
+                    dir.resolve(ENGINE) + " is there with its SHA-256", "loaded");
+        assertFalse(second.output.contains("extracted"), second.shown);
+    }
+
+    static void assertSteps(ClassPathChild.Result result, String... steps) {
+        for (String step : steps) {
+            boolean found = false;
+            for (String line : result.otherLines()) found |= line.startsWith("jni_pelorn: " + step);
+            assertTrue(found, step + " in\n" + result.shown);
+        }
+    }
+}
