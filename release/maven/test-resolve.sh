@@ -12,7 +12,8 @@
 #      checksums, a POM whose checksums were removed) must fail step 2;
 #   4. when ENGINE is given: a program on that class path, with an empty java.library.path, calls the
 #      library under -Xcheck:jni against the stand-in engine ENGINE (system property
-#      jni_pelorn.engine), so the library comes out of the natives jar.
+#      jni_pelorn.engine); the library it runs must be the one extracted from the natives jar into
+#      the cache folder given to it (system property jni_pelorn.cache).
 #
 # usage: test-resolve.sh REPOSITORY VERSION [ENGINE]
 set -euo pipefail
@@ -169,8 +170,11 @@ if [ -n "$engine" ]; then
   "$java_bin/javac" --release 8 -Xlint:all -Werror -cp "$classpath" -d "$tmp/classes" "$here/ResolvedCall.java"
   if ! "$here/../../java/run-jvm-tests.sh" "$tmp/call.log" \
       "$java_bin/java" -Xcheck:jni -Djava.library.path="$tmp/no-library" -Djni_pelorn.engine="$engine" \
-      -Djava.io.tmpdir="$tmp" -cp "$tmp/classes:$classpath" ResolvedCall; then
+      -Djni_pelorn.cache="$tmp/cache" -Djava.io.tmpdir="$tmp" -cp "$tmp/classes:$classpath" ResolvedCall; then
     echo "FAIL: the call through the class path maven resolved failed" >&2
+    fail=1
+  elif ! grep -q "library $tmp/cache/" "$tmp/call.log"; then
+    echo "FAIL: the library was not the one extracted from the natives jar into $tmp/cache" >&2
     fail=1
   fi
 fi
