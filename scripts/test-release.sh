@@ -9,6 +9,9 @@
 #   - checks the Maven repository: every file with its four checksums, each right; every file but
 #     the checksums with a signature that gpg verifies against the throwaway key's public half; and
 #     the same repository written without a key: unsigned, saying so, no signature;
+#   - traces the links of the shipped libraries (release/notices/linked-runtime.sh) and compares
+#     the code of others they pull in with release/notices/linked-runtime.txt, the list that
+#     THIRD-PARTY-NOTICES was written from;
 #   - lets Maven resolve the API and the Linux natives jar from the repository, offline, with
 #     checksums enforced (release/maven/test-resolve.sh), and, once the API class loads the library
 #     from the class path, call it from there against the stand-in engine of build/dev.
@@ -142,6 +145,17 @@ if ! (unset JNI_PELORN_GPG_KEY
    ! grep -q 'UNSIGNED' "$tmp/unsigned.log" || find "$tmp/unsigned" -name '*.asc' | grep -q .; then
   cat "$tmp/unsigned.log" >&2
   echo "FAIL: without a key the repository is not plainly unsigned" >&2
+  fail=1
+fi
+
+# What the shipped libraries hold of others' code, from their links in the preset build folders of
+# the first release, against the list THIRD-PARTY-NOTICES was written from.
+if ! release/notices/linked-runtime.sh >"$tmp/linked-runtime.txt"; then
+  echo "FAIL: the shipped libraries' links could not be traced" >&2
+  fail=1
+elif ! diff -u release/notices/linked-runtime.txt "$tmp/linked-runtime.txt"; then
+  echo "FAIL: the libraries link other code of others than release/notices/linked-runtime.txt lists" \
+    "(-expected +actual): see that THIRD-PARTY-NOTICES covers it, then update both" >&2
   fail=1
 fi
 
