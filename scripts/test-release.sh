@@ -132,19 +132,28 @@ for f in "$artifact_dir"/*; do
 done
 echo "=== maven/: $signed files, each with a signature gpg verifies and four checksums that match"
 
-# The same repository without a key: unsigned, and saying so.
-api=$tmp/unsigned-inputs
-mkdir -p "$api"
-for f in "$artifact_dir"/*.jar; do cp "$f" "$api/"; done
-if ! (unset JNI_PELORN_GPG_KEY
-      release/maven/repository.sh --out "$tmp/unsigned" --version "$version" --date "@$epoch" \
-        --jar "$api/jni_pelorn-api-$version.jar" --sources "$api/jni_pelorn-api-$version-sources.jar" \
-        --javadoc "$api/jni_pelorn-api-$version-javadoc.jar" \
-        --natives "linux-x86_64=$api/jni_pelorn-api-$version-natives-linux-x86_64.jar") \
-      >"$tmp/unsigned.log" 2>&1 ||
+# The same repository without a key: unsigned, and saying so; with the key but a wrong passphrase:
+# no repository at all, rather than an unsigned one.
+inputs=$tmp/repository-inputs
+mkdir -p "$inputs"
+for f in "$artifact_dir"/*.jar; do cp "$f" "$inputs/"; done
+# repository_again OUT: the repository of the first release's jars written again into OUT.
+repository_again() {
+  release/maven/repository.sh --out "$1" --version "$version" --date "@$epoch" \
+    --jar "$inputs/jni_pelorn-api-$version.jar" --sources "$inputs/jni_pelorn-api-$version-sources.jar" \
+    --javadoc "$inputs/jni_pelorn-api-$version-javadoc.jar" \
+    --natives "linux-x86_64=$inputs/jni_pelorn-api-$version-natives-linux-x86_64.jar"
+}
+if ! (unset JNI_PELORN_GPG_KEY; repository_again "$tmp/unsigned") >"$tmp/unsigned.log" 2>&1 ||
    ! grep -q 'UNSIGNED' "$tmp/unsigned.log" || find "$tmp/unsigned" -name '*.asc' | grep -q .; then
   cat "$tmp/unsigned.log" >&2
   echo "FAIL: without a key the repository is not plainly unsigned" >&2
+  fail=1
+fi
+if (JNI_PELORN_GPG_PASSPHRASE=wrong; repository_again "$tmp/wrong-passphrase") >"$tmp/wrong.log" 2>&1 ||
+   ! grep -q 'could not sign' "$tmp/wrong.log" || find "$tmp/wrong-passphrase" -type f | grep -q .; then
+  cat "$tmp/wrong.log" >&2
+  echo "FAIL: with a wrong passphrase the repository was written, or failed for another reason" >&2
   fail=1
 fi
 

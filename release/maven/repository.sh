@@ -79,31 +79,31 @@ mapfile -t files < <(cd "$dir" && ls)
 
 if [ -n "${JNI_PELORN_GPG_KEY:-}" ]; then
   gnupghome=$(mktemp -d /tmp/jni_pelorn-gpg.XXXXXX)
+  # give_up WHY: gpg's words and WHY; the artifact's folder removed, so that no release goes out
+  # unsigned when a key was given.
+  give_up() {
+    cat "$gnupghome/log" >&2 2>/dev/null || true
+    echo "maven repository: $1; nothing written" >&2
+    rm -rf "$dir"
+    exit 1
+  }
   trap 'gpgconf --homedir "$gnupghome" --kill all 2>/dev/null || true; rm -rf "$gnupghome"' EXIT
   gpg=(gpg --homedir "$gnupghome" --batch --quiet --no-tty)
   printf '%s\n' "$JNI_PELORN_GPG_KEY" >"$gnupghome/key.asc"
-  "${gpg[@]}" --import "$gnupghome/key.asc" 2>"$gnupghome/log" || {
-    cat "$gnupghome/log" >&2
-    echo "maven repository: JNI_PELORN_GPG_KEY could not be imported" >&2
-    exit 1
-  }
+  "${gpg[@]}" --import "$gnupghome/key.asc" 2>"$gnupghome/log" || give_up "JNI_PELORN_GPG_KEY could not be imported"
   rm "$gnupghome/key.asc"
   # From here on gpg's clock stands at the release's time (the key must be older than that).
   gpg+=(--faked-system-time "$epoch!")
   fingerprint=$("${gpg[@]}" --list-secret-keys --with-colons | awk -F: '$1 == "fpr" {print $10; exit}')
-  [ -n "$fingerprint" ] || { echo "maven repository: JNI_PELORN_GPG_KEY holds no secret key" >&2; exit 1; }
+  [ -n "$fingerprint" ] || give_up "JNI_PELORN_GPG_KEY holds no secret key"
   sign=("${gpg[@]}" --local-user "$fingerprint" --armor --detach-sign --digest-algo SHA512 --no-emit-version)
   if [ -n "${JNI_PELORN_GPG_PASSPHRASE:-}" ]; then
     printf '%s' "$JNI_PELORN_GPG_PASSPHRASE" >"$gnupghome/passphrase"
     sign+=(--pinentry-mode loopback --passphrase-file "$gnupghome/passphrase")
   fi
   for f in "${files[@]}"; do
-    "${sign[@]}" --output "$dir/$f.asc" "$dir/$f"
-    "${gpg[@]}" --verify "$dir/$f.asc" "$dir/$f" 2>"$gnupghome/log" || {
-      cat "$gnupghome/log" >&2
-      echo "maven repository: the new signature of $f does not verify" >&2
-      exit 1
-    }
+    "${sign[@]}" --output "$dir/$f.asc" "$dir/$f" 2>"$gnupghome/log" || give_up "gpg could not sign $f"
+    "${gpg[@]}" --verify "$dir/$f.asc" "$dir/$f" 2>"$gnupghome/log" || give_up "the new signature of $f does not verify"
     chmod 0644 "$dir/$f.asc"
     files+=("$f.asc")
   done
