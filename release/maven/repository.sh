@@ -94,7 +94,7 @@ if [ -n "${JNI_PELORN_GPG_KEY:-}" ]; then
   rm "$gnupghome/key.asc"
   # From here on gpg's clock stands at the release's time (the key must be older than that).
   gpg+=(--faked-system-time "$epoch!")
-  fingerprint=$("${gpg[@]}" --list-secret-keys --with-colons | awk -F: '$1 == "fpr" {print $10; exit}')
+  fingerprint=$("${gpg[@]}" --list-secret-keys --with-colons 2>"$gnupghome/log" | awk -F: '$1 == "fpr" {print $10; exit}')
   [ -n "$fingerprint" ] || give_up "JNI_PELORN_GPG_KEY holds no secret key"
   sign=("${gpg[@]}" --local-user "$fingerprint" --armor --detach-sign --digest-algo SHA512 --no-emit-version)
   if [ -n "${JNI_PELORN_GPG_PASSPHRASE:-}" ]; then
