@@ -25,7 +25,12 @@
 #                                Debian's amd64 kernel package, fetched and unpacked (not installed)
 #                                into $JNI_PELORN_VM_CACHE or $HOME/.cache/jni_pelorn-vm by
 #                                cmake/vm/fetch-kernel (xz-utils unpacks the kernel image);
-#   wine wine32:i386             Wine 8.0 for the 32-bit Windows DLL's test program (cmake/win32/run-wine).
+#   wine wine32:i386             Wine 8.0 for the 32-bit Windows DLL's test program (cmake/win32/run-wine);
+#   maven libmaven-dependency-plugin-java
+#                                the release test's Maven client (3.8.7) and the plugin it resolves
+#                                with, from Debian's /usr/share/maven-repo (release/maven/test-resolve.sh);
+#   gnupg                        signs the release's Maven repository when a key is given, and checks
+#                                the signatures in the release test.
 # At the end every tool the test command calls is checked for, and a missing one fails the run by name.
 set -euo pipefail
 
@@ -67,6 +72,7 @@ packages=(
   g++-i686-linux-gnu g++-aarch64-linux-gnu
   qemu-system-x86 busybox-static cpio xz-utils
   wine wine32:i386
+  maven libmaven-dependency-plugin-java gnupg
 )
 jdk=openjdk-17-jdk-headless
 jre=openjdk-17-jre-headless
@@ -118,6 +124,7 @@ need=(
   /lib/aarch64-linux-gnu/libstdc++.so.6
   /usr/src/googletest/CMakeLists.txt /usr/include/gmock/gmock.h git
   qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine
+  mvn /usr/share/maven-repo/org/apache/maven/plugins/maven-dependency-plugin/3.5.0 gpg gpgconf
   "$vm_cache/$(cat "$vm_cache/current" 2>/dev/null)/vmlinuz"
 )
 absent=()

@@ -6,13 +6,25 @@
 #   jni_pelorn-<version>-macos-arm64.tar.gz
 #   jni_pelorn-<version>-windows-x86.zip
 #   SHA256SUMS                               the checksums of the three, for `sha256sum -c`
+#   maven/                                   a Maven repository folder: com.morvex.open:jni_pelorn-api
+#                                            with its POM, the API jar, its sources and Javadoc jars
+#                                            and one natives jar per platform (classifier
+#                                            natives-<platform>), checksums of each file and, when a
+#                                            key is given, signatures (release/maven/repository.sh)
 # Each archive holds one folder of the archive's name with the library, the API jar with its sources
-# and Javadoc jars, and README.txt for that platform (release/README-<platform>.txt, with CRLF line
-# ends in the zip). The stand-in engine is in none of them.
+# and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
+# THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip). Each natives jar holds its
+# platform's library (cmake/natives-jar.sh) and the same three licence files under META-INF/. The
+# stand-in engine is in none of them.
 #
 # The same commit built with the same tools gives the same bytes, in any folder at any time: every
 # jar and archive entry carries one time, SOURCE_DATE_EPOCH where it is set, else the time of the
-# last commit; entries are in name order, owned by 0:0, with fixed modes.
+# last commit; entries are in name order, owned by 0:0, with fixed modes. Signatures are made with
+# gpg's clock set to that time too.
+#
+# Signing: JNI_PELORN_GPG_KEY (an ASCII-armoured secret key) and JNI_PELORN_GPG_PASSPHRASE (its
+# passphrase, if any) sign every file of the Maven repository; without a key the release is unsigned
+# and says so.
 #
 # Installs what the builds need first (scripts/install-deps.sh, scripts/install-cross.sh).
 #
@@ -50,6 +62,7 @@ for preset in linux-release win32 macos; do
 done
 
 # bundle PLATFORM PRESET LIBRARY: stages the folder of one archive.
+licence_files=(LICENSE NOTICE THIRD-PARTY-NOTICES)
 jars=(jni_pelorn-api-$version.jar jni_pelorn-api-$version-sources.jar jni_pelorn-api-$version-javadoc.jar)
 bundle() {
   local dir=$stage/bundle/jni_pelorn-$version-$1
@@ -61,8 +74,21 @@ bundle() {
   local eol=''
   if [ "$1" = windows-x86 ]; then eol='\r'; fi
   sed "s/@VERSION@/$version/g; s/\$/$eol/" "release/README-$1.txt" >"$dir/README.txt"
-  chmod 0644 "$dir/README.txt"
+  for text in "${licence_files[@]}"; do
+    sed "s/\$/$eol/" "$text" >"$dir/$text"
+  done
+  chmod 0644 "$dir/README.txt" "${licence_files[@]/#/$dir/}"
   chmod 0755 "$dir"
+  natives_jar "$1" "$stage/install/$2/$3"
+}
+
+# natives_jar PLATFORM LIBRARY: the natives jar of one platform, named as in the Maven repository.
+natives_jar() {
+  local notices=() text
+  for text in "${licence_files[@]}"; do notices+=(--notice "$text"); done
+  mkdir -p "$stage/natives"
+  cmake/natives-jar.sh --out "$stage/natives/jni_pelorn-api-$version-natives-$1.jar" --platform "$1" \
+    --version "$version" --date "$date" "${notices[@]}" "$2"
 }
 bundle linux-x86_64 linux-release lib/libjni_pelorn.so
 bundle macos-arm64 macos lib/libjni_pelorn.dylib
@@ -82,7 +108,18 @@ mapfile -t entries < <(find "jni_pelorn-$version-windows-x86" -type f | sort)
 jar --create --no-manifest --date="$date" --file "$out/$name" "${entries[@]}"
 names+=("$name")
 
+cd "$src"
+java=$stage/install/linux-release/share/java
+rm -rf "$out/maven"
+release/maven/repository.sh --out "$out/maven" --version "$version" --date "$date" \
+  --jar "$java/${jars[0]}" --sources "$java/${jars[1]}" --javadoc "$java/${jars[2]}" \
+  --natives "linux-x86_64=$stage/natives/jni_pelorn-api-$version-natives-linux-x86_64.jar" \
+  --natives "windows-x86=$stage/natives/jni_pelorn-api-$version-natives-windows-x86.jar" \
+  --natives "macos-arm64=$stage/natives/jni_pelorn-api-$version-natives-macos-arm64.jar"
+
 cd "$out"
 sha256sum "${names[@]}" >SHA256SUMS
 echo "=== release $version (entries dated $date) in $out:"
 cat SHA256SUMS
+echo "maven/: com.morvex.open:jni_pelorn-api:$version, $(find maven -type f -name '*.jar' | wc -l) jars and the POM;" \
+  "$(if find maven -name '*.asc' | grep -q .; then echo signed; else echo UNSIGNED; fi)"
