@@ -9,5 +9,5 @@ echo "not run: the JVM tests and the demo on the newest JDK: $1"
 case "${CI:-}" in
     "" | false | 0) exit 77 ;;
 esac
-echo "newest-jdk-missing: CI=$CI, and CI runs need a JDK 22 or later (see README, Which Java)" >&2
+echo "newest-jdk-missing: CI=$CI, and CI runs need a JDK 22 or later (see docs/building.md, Which Java)" >&2
 exit 1
