@@ -23,26 +23,14 @@ class ArgumentsTest extends ScriptedEngineFixture {
 
     /** A Java text and the bytes the engine must receive for it (null: a null pointer). */
     static final class Text {
-        private final String name;
-        private final String value;
-        private final byte[] expected;
+        final String name;
+        final String value;
+        final byte[] expected;
 
         Text(String name, String value, byte[] expected) {
             this.name = name;
             this.value = value;
             this.expected = expected;
-        }
-
-        String name() {
-            return name;
-        }
-
-        String value() {
-            return value;
-        }
-
-        byte[] expected() {
-            return expected;
         }
 
         @Override
@@ -67,11 +55,11 @@ class ArgumentsTest extends ScriptedEngineFixture {
     }
 
     static final class Slot {
-        private final String name;
-        private final Fn fn;
-        private final int idx;
-        private final int of;
-        private final TextSlot slot;
+        final String name;
+        final Fn fn;
+        final int idx;
+        final int of;
+        final TextSlot slot;
 
         Slot(String name, Fn fn, int idx, int of, TextSlot slot) {
             this.name = name;
@@ -79,26 +67,6 @@ class ArgumentsTest extends ScriptedEngineFixture {
             this.idx = idx;
             this.of = of;
             this.slot = slot;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        int idx() {
-            return idx;
-        }
-
-        int of() {
-            return of;
-        }
-
-        TextSlot slot() {
-            return slot;
         }
 
         @Override
@@ -138,12 +106,12 @@ class ArgumentsTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}: {1}")
     @MethodSource("slotsAndTexts")
     void textsReachTheEngineAsModifiedUtf8(Slot slot, Text text) {
-        assertEquals(0, slot.slot().call(text.value()));
-        assertEquals(1, FakeEngine.callCount(slot.fn()));
-        for (int at = 0; at < slot.of(); at++) {
-            byte[] expected = at == slot.idx() ? text.expected() : Bytes.utf8(MARKERS[at]);
-            Bytes.assertBytes(expected, FakeEngine.lastString(slot.fn(), at),
-                              slot.name() + ", argument " + at);
+        assertEquals(0, slot.slot.call(text.value));
+        assertEquals(1, FakeEngine.callCount(slot.fn));
+        for (int at = 0; at < slot.of; at++) {
+            byte[] expected = at == slot.idx ? text.expected : Bytes.utf8(MARKERS[at]);
+            Bytes.assertBytes(expected, FakeEngine.lastString(slot.fn, at),
+                              slot.name + ", argument " + at);
         }
     }
 
@@ -168,26 +136,14 @@ class ArgumentsTest extends ScriptedEngineFixture {
     }
 
     static final class IntSetter {
-        private final String name;
-        private final Fn fn;
-        private final IntUnaryOperator call;
+        final String name;
+        final Fn fn;
+        final IntUnaryOperator call;
 
         IntSetter(String name, Fn fn, IntUnaryOperator call) {
             this.name = name;
             this.fn = fn;
             this.call = call;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        IntUnaryOperator call() {
-            return call;
         }
 
         @Override
@@ -212,9 +168,9 @@ class ArgumentsTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}({1})")
     @MethodSource("intSettersAndValues")
     void intSettersPassTheirValueUnchanged(IntSetter setter, int value) {
-        assertEquals(0, setter.call().applyAsInt(value));
-        assertEquals(1, FakeEngine.callCount(setter.fn()));
-        assertEquals(value, FakeEngine.lastInt(setter.fn()));
+        assertEquals(0, setter.call.applyAsInt(value));
+        assertEquals(1, FakeEngine.callCount(setter.fn));
+        assertEquals(value, FakeEngine.lastInt(setter.fn));
     }
 
     @ParameterizedTest(name = "setDynamicLinkAcceleration({0}) -> {1}")
@@ -233,26 +189,14 @@ class ArgumentsTest extends ScriptedEngineFixture {
     }
 
     static final class IdTaker {
-        private final String name;
-        private final Fn fn;
-        private final LongToIntFunction call;
+        final String name;
+        final Fn fn;
+        final LongToIntFunction call;
 
         IdTaker(String name, Fn fn, LongToIntFunction call) {
             this.name = name;
             this.fn = fn;
             this.call = call;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        LongToIntFunction call() {
-            return call;
         }
 
         @Override
@@ -277,39 +221,23 @@ class ArgumentsTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}({1})")
     @MethodSource("idTakersAndIds")
     void taskIdsPassBitForBit(IdTaker taker, long id) {
-        assertEquals(0, taker.call().applyAsInt(id));
-        assertEquals(id, FakeEngine.lastTaskId(taker.fn()));
+        assertEquals(0, taker.call.applyAsInt(id));
+        assertEquals(id, FakeEngine.lastTaskId(taker.fn));
     }
 
     // --- What the engine gets to write into: zero-filled, with the documented size ------------------
 
     static final class Area {
-        private final String name;
-        private final Fn fn;
-        private final IntSupplier call;
-        private final long lengthOnEntry;
+        final String name;
+        final Fn fn;
+        final IntSupplier call;
+        final long lengthOnEntry;
 
         Area(String name, Fn fn, IntSupplier call, long lengthOnEntry) {
             this.name = name;
             this.fn = fn;
             this.call = call;
             this.lengthOnEntry = lengthOnEntry;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        IntSupplier call() {
-            return call;
-        }
-
-        long lengthOnEntry() {
-            return lengthOnEntry;
         }
 
         @Override
@@ -347,13 +275,13 @@ class ArgumentsTest extends ScriptedEngineFixture {
     @MethodSource("areas")
     void outputAreasAreZeroFilledAndSizedOnEveryCall(Area area) {
         // The engine leaves a different length behind; the next call must start afresh all the same.
-        FakeEngine.setOutputLength(area.fn(), 0);
+        FakeEngine.setOutputLength(area.fn, 0);
         for (int round = 0; round < 2; round++) {
-            area.call().getAsInt();
-            assertEquals(1, FakeEngine.lastAreaZeroed(area.fn()), area.name() + ", call " + round);
-            if (area.lengthOnEntry() != NOT_PASSED) {
-                assertEquals(area.lengthOnEntry(), FakeEngine.lastInt(area.fn()),
-                             area.name() + ", call " + round);
+            area.call.getAsInt();
+            assertEquals(1, FakeEngine.lastAreaZeroed(area.fn), area.name + ", call " + round);
+            if (area.lengthOnEntry != NOT_PASSED) {
+                assertEquals(area.lengthOnEntry, FakeEngine.lastInt(area.fn),
+                             area.name + ", call " + round);
             }
         }
     }

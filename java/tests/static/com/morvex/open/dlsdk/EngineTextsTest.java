@@ -16,32 +16,16 @@ import org.junit.jupiter.params.provider.MethodSource;
 /** The texts of login and version: engine UTF-8 in a zero-filled buffer, a Java String out. */
 class EngineTextsTest extends ScriptedEngineFixture {
     static final class TextCall {
-        private final String name;
-        private final Fn fn;
-        private final int bufferSize;
-        private final ToIntFunction<StringHolder> call;
+        final String name;
+        final Fn fn;
+        final int bufferSize;
+        final ToIntFunction<StringHolder> call;
 
         TextCall(String name, Fn fn, int bufferSize, ToIntFunction<StringHolder> call) {
             this.name = name;
             this.fn = fn;
             this.bufferSize = bufferSize;
             this.call = call;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        int bufferSize() {
-            return bufferSize;
-        }
-
-        ToIntFunction<StringHolder> call() {
-            return call;
         }
 
         @Override
@@ -56,26 +40,14 @@ class EngineTextsTest extends ScriptedEngineFixture {
 
     /** Engine bytes (null: the engine writes nothing) and the String Java must see. */
     static final class Output {
-        private final String name;
-        private final byte[] engineBytes;
-        private final String expected;
+        final String name;
+        final byte[] engineBytes;
+        final String expected;
 
         Output(String name, byte[] engineBytes, String expected) {
             this.name = name;
             this.engineBytes = engineBytes;
             this.expected = expected;
-        }
-
-        String name() {
-            return name;
-        }
-
-        byte[] engineBytes() {
-            return engineBytes;
-        }
-
-        String expected() {
-            return expected;
         }
 
         @Override
@@ -101,19 +73,19 @@ class EngineTextsTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}: {1}")
     @MethodSource("callsAndOutputs")
     void engineTextsArriveAsJavaStrings(TextCall call, Output output) {
-        if (output.engineBytes() != null) FakeEngine.setOutputBytes(call.fn(), output.engineBytes());
+        if (output.engineBytes != null) FakeEngine.setOutputBytes(call.fn, output.engineBytes);
         StringHolder holder = new StringHolder("before");
-        assertEquals(0, call.call().applyAsInt(holder));
-        assertEquals(output.expected(), holder.value);
+        assertEquals(0, call.call.applyAsInt(holder));
+        assertEquals(output.expected, holder.value);
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("textCalls")
     void aBufferFilledWithoutTerminatorEndsAtItsLastByte(TextCall call) {
-        FakeEngine.setOutputBytes(call.fn(), Bytes.repeat('y', call.bufferSize()));
+        FakeEngine.setOutputBytes(call.fn, Bytes.repeat('y', call.bufferSize));
         StringHolder holder = new StringHolder();
-        assertEquals(0, call.call().applyAsInt(holder));
-        assertEquals(String.join("", Collections.nCopies(call.bufferSize() - 1, "y")), holder.value);
+        assertEquals(0, call.call.applyAsInt(holder));
+        assertEquals(String.join("", Collections.nCopies(call.bufferSize - 1, "y")), holder.value);
     }
 
     static List<TextCall> textCalls() {

@@ -141,20 +141,12 @@ class HoldersTest extends ScriptedEngineFixture {
     }
 
     static final class Broken {
-        private final String name;
-        private final Executable call;
+        final String name;
+        final Executable call;
 
         Broken(String name, Executable call) {
             this.name = name;
             this.call = call;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Executable call() {
-            return call;
         }
 
         @Override
@@ -198,7 +190,7 @@ class HoldersTest extends ScriptedEngineFixture {
     @MethodSource("brokenObjects")
     void aMissingFieldLeavesTheJvmsNoSuchFieldErrorToTheCaller(Broken broken) {
         FakeEngine.setOutputLength(Fn.GET_TASK_INFO, 0);
-        assertThrows(NoSuchFieldError.class, broken.call());
+        assertThrows(NoSuchFieldError.class, broken.call);
         // Whatever the bridge took on that path was given back: the next call works as ever.
         FakeEngine.setOutputBytes(Fn.VERSION, Bytes.utf8("after"));
         StringHolder after = new StringHolder();
@@ -209,32 +201,16 @@ class HoldersTest extends ScriptedEngineFixture {
     // --- Written on success only: an engine failure leaves the object as Java left it ------------------
 
     static final class Failing {
-        private final String name;
-        private final Fn fn;
-        private final IntSupplier call;
-        private final Runnable untouched;
+        final String name;
+        final Fn fn;
+        final IntSupplier call;
+        final Runnable untouched;
 
         Failing(String name, Fn fn, IntSupplier call, Runnable untouched) {
             this.name = name;
             this.fn = fn;
             this.call = call;
             this.untouched = untouched;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        IntSupplier call() {
-            return call;
-        }
-
-        Runnable untouched() {
-            return untouched;
         }
 
         @Override
@@ -285,14 +261,14 @@ class HoldersTest extends ScriptedEngineFixture {
     @MethodSource("failingCalls")
     void anEngineFailureLeavesSuccessOnlyObjectsUntouched(Failing c) {
         // The engine writes its outputs and still fails: nothing of them may reach Java.
-        FakeEngine.setResult(c.fn(), -3);
+        FakeEngine.setResult(c.fn, -3);
         FakeEngine.setOutputBytes(Fn.LOGIN, Bytes.utf8("answer"));
         FakeEngine.setOutputBytes(Fn.VERSION, Bytes.utf8("1.0"));
         FakeEngine.setOutputBytes(Fn.GET_TASK_INFO, Bytes.utf8("value"));
         FakeEngine.setOutputLength(Fn.GET_TASK_INFO, 5);
         FakeEngine.setOutputState(1, 2, 3, (byte) 4, 5, 6);
-        assertEquals(-3, c.call().getAsInt());
-        assertEquals(1, FakeEngine.callCount(c.fn()));
-        c.untouched().run();
+        assertEquals(-3, c.call.getAsInt());
+        assertEquals(1, FakeEngine.callCount(c.fn));
+        c.untouched.run();
     }
 }

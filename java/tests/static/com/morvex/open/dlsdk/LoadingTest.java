@@ -71,15 +71,15 @@ class LoadingTest {
      * "two-loaders"), and what it must see.
      */
     static final class Case {
-        private final String name;
-        private final Where where;
-        private final Map<String, List<Lib>> folders;
-        private final List<String> path;
-        private final String workDir;
-        private final String ldLibraryPath;
-        private final String mode;
-        private final String target;
-        private final Expect expect;
+        final String name;
+        final Where where;
+        final Map<String, List<Lib>> folders;
+        final List<String> path;
+        final String workDir;
+        final String ldLibraryPath;
+        final String mode;
+        final String target;
+        final Expect expect;
 
         Case(String name, Where where, Map<String, List<Lib>> folders, List<String> path, String workDir,
              String ldLibraryPath, String mode, String target, Expect expect) {
@@ -94,42 +94,6 @@ class LoadingTest {
             this.expect = expect;
         }
 
-        String name() {
-            return name;
-        }
-
-        Where where() {
-            return where;
-        }
-
-        Map<String, List<Lib>> folders() {
-            return folders;
-        }
-
-        List<String> path() {
-            return path;
-        }
-
-        String workDir() {
-            return workDir;
-        }
-
-        String ldLibraryPath() {
-            return ldLibraryPath;
-        }
-
-        String mode() {
-            return mode;
-        }
-
-        String target() {
-            return target;
-        }
-
-        Expect expect() {
-            return expect;
-        }
-
         @Override
         public String toString() {
             return name;
@@ -141,26 +105,14 @@ class LoadingTest {
      * system's report and texts of the message.
      */
     static final class Expect {
-        private final String loadedFrom;
-        private final List<String> message;
-        private final String reported;
+        final String loadedFrom;
+        final List<String> message;
+        final String reported;
 
         Expect(String loadedFrom, List<String> message, String reported) {
             this.loadedFrom = loadedFrom;
             this.message = message;
             this.reported = reported;
-        }
-
-        String loadedFrom() {
-            return loadedFrom;
-        }
-
-        List<String> message() {
-            return message;
-        }
-
-        String reported() {
-            return reported;
         }
 
         static Expect loadedFrom(String folder) {
@@ -255,14 +207,14 @@ class LoadingTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("cases")
     void loads(Case c) throws Exception {
-        assumeTrue(c.where().here(), "needs " + c.where());
+        assumeTrue(c.where.here(), "needs " + c.where);
         // Removed file by file, as made: the i386 JVM under qemu-i386 cannot list a folder here ("Value
         // too large for defined data type"), so JUnit's @TempDir could not clean up after it.
         Deque<Path> made = new ArrayDeque<>();
         try {
             Path root = Files.createTempDirectory("loading").toRealPath();
             made.push(root);
-            for (Map.Entry<String, List<Lib>> folder : c.folders().entrySet()) {
+            for (Map.Entry<String, List<Lib>> folder : c.folders.entrySet()) {
                 Path dir = Files.createDirectory(root.resolve(folder.getKey()));
                 made.push(dir);
                 for (Lib lib : folder.getValue()) made.push(place(lib, dir));
@@ -284,7 +236,7 @@ class LoadingTest {
     static void run(Case c, Path root) throws Exception {
         Path file = root.resolve("file");
         List<String> path = new ArrayList<>();
-        for (String entry : c.path()) {
+        for (String entry : c.path) {
             switch (entry) {
                 case "":
                     path.add("");
@@ -299,10 +251,10 @@ class LoadingTest {
 
         List<String> command = new ArrayList<>(launcher());
         command.addAll(Lists.of("-Xcheck:jni", "-Djava.library.path=" + String.join(File.pathSeparator, path),
-                               "-cp", System.getProperty("java.class.path"), LoadProbe.class.getName(), c.mode()));
-        if (c.target() != null) command.add(root.resolve(c.target()).resolve(LIBRARY).toString());
+                               "-cp", System.getProperty("java.class.path"), LoadProbe.class.getName(), c.mode));
+        if (c.target != null) command.add(root.resolve(c.target).resolve(LIBRARY).toString());
         ProcessBuilder child = new ProcessBuilder(command)
-                                   .directory((c.workDir() == null ? root : root.resolve(c.workDir())).toFile())
+                                   .directory((c.workDir == null ? root : root.resolve(c.workDir)).toFile())
                                    .redirectErrorStream(true);
         // The child finds an engine only where the case puts one.
         child.environment().remove("LD_LIBRARY_PATH");
@@ -313,8 +265,8 @@ class LoadingTest {
                                                 .filter(e -> !new File(e, ENGINE).isFile())
                                                 .collect(Collectors.joining(File.pathSeparator)));
         }
-        if (c.ldLibraryPath() != null) {
-            child.environment().put("LD_LIBRARY_PATH", root.resolve(c.ldLibraryPath()).toString());
+        if (c.ldLibraryPath != null) {
+            child.environment().put("LD_LIBRARY_PATH", root.resolve(c.ldLibraryPath).toString());
         }
         Process process = child.start();
         process.getOutputStream().close();
@@ -328,9 +280,9 @@ class LoadingTest {
                                  .collect(Collectors.toList());
         List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped ")).map(l -> l.substring(7))
                                   .collect(Collectors.toList());
-        if (c.expect().loadedFrom() != null) {
+        if (c.expect.loadedFrom != null) {
             assertEquals("loaded", probe.get(0), shown);
-            Path from = root.resolve(c.expect().loadedFrom());
+            Path from = root.resolve(c.expect.loadedFrom);
             // Where /proc/self/maps tells nothing (Windows, macOS), the one call made through it is the proof.
             if (Files.exists(Paths.get("/proc/self/maps"))) {
                 assertEquals(Lists.of(from.resolve(ENGINE).toString(), from.resolve(LIBRARY).toString()),
@@ -341,10 +293,10 @@ class LoadingTest {
             assertEquals("failed", probe.get(0), shown);
             String message = probe.stream().filter(l -> l.startsWith("message ")).map(l -> l.substring(8))
                                  .collect(Collectors.joining("\n"));
-            for (String part : c.expect().message()) assertTrue(message.contains(part), part + " in\n" + shown);
+            for (String part : c.expect.message) assertTrue(message.contains(part), part + " in\n" + shown);
             // Through the class, the system's report is the cause and is quoted; loaded alone, it is the message.
             String reported = message;
-            if (!c.mode().equals("plain")) {
+            if (!c.mode.equals("plain")) {
                 String cause = probe.stream().filter(l -> l.startsWith("cause ")).findFirst().orElse("");
                 String prefix = "cause " + UnsatisfiedLinkError.class.getName() + ": ";
                 assertTrue(cause.startsWith(prefix), shown);
@@ -352,8 +304,8 @@ class LoadingTest {
                 assertTrue(message.contains("\nThe system said: " + reported), shown);
                 assertTrue(lines(message).count() <= 4, shown);
             }
-            assertTrue(reported.contains(c.expect().reported()), c.expect().reported() + " in\n" + shown);
-            if (!c.mode().equals("two-loaders")) {
+            assertTrue(reported.contains(c.expect.reported), c.expect.reported + " in\n" + shown);
+            if (!c.mode.equals("two-loaders")) {
                 assertTrue(mapped.stream().noneMatch(f -> f.endsWith("/" + LIBRARY)), shown);
             }
         }

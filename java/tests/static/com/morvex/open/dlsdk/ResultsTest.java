@@ -18,26 +18,14 @@ import org.junit.jupiter.params.provider.MethodSource;
 /** Each method makes exactly one engine call and hands its code back; null arguments make none. */
 class ResultsTest extends ScriptedEngineFixture {
     static final class Call {
-        private final String name;
-        private final Fn fn;
-        private final IntSupplier call;
+        final String name;
+        final Fn fn;
+        final IntSupplier call;
 
         Call(String name, Fn fn, IntSupplier call) {
             this.name = name;
             this.fn = fn;
             this.call = call;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        IntSupplier call() {
-            return call;
         }
 
         @Override
@@ -88,44 +76,28 @@ class ResultsTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0} -> {1}")
     @MethodSource("everyMethodAndCode")
     void returnsTheEngineCodeOfExactlyOneEngineCall(Call call, int code) {
-        FakeEngine.setResult(call.fn(), code);
+        FakeEngine.setResult(call.fn, code);
         // The list and info calls need an output length or count; leave them as a real engine would.
         FakeEngine.setOutputLength(Fn.GET_TASK_INFO, 0);
-        assertEquals(code, call.call().getAsInt());
+        assertEquals(code, call.call.getAsInt());
         for (Fn fn : Fn.values()) {
-            assertEquals(fn == call.fn() ? 1 : 0, FakeEngine.callCount(fn), fn.name());
+            assertEquals(fn == call.fn ? 1 : 0, FakeEngine.callCount(fn), fn.name());
         }
     }
 
     // --- A null required argument: 9112, no engine call, nothing written ------------------------------
 
     static final class NullCase {
-        private final String name;
-        private final Fn fn;
-        private final IntSupplier call;
-        private final Runnable untouched;
+        final String name;
+        final Fn fn;
+        final IntSupplier call;
+        final Runnable untouched;
 
         NullCase(String name, Fn fn, IntSupplier call, Runnable untouched) {
             this.name = name;
             this.fn = fn;
             this.call = call;
             this.untouched = untouched;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        IntSupplier call() {
-            return call;
-        }
-
-        Runnable untouched() {
-            return untouched;
         }
 
         @Override
@@ -180,9 +152,9 @@ class ResultsTest extends ScriptedEngineFixture {
         FakeEngine.setOutputTaskId(99);
         FakeEngine.setOutputIds(Fn.GET_UNFINISHED_TASKS, 1, 2);
         FakeEngine.setOutputIds(Fn.GET_FINISHED_TASKS, 1, 2);
-        assertEquals(TrovDownloadAPI.DL_ERR_INVALID_ARGUMENT, c.call().getAsInt());
-        assertEquals(0, FakeEngine.callCount(c.fn()));
-        c.untouched().run();
+        assertEquals(TrovDownloadAPI.DL_ERR_INVALID_ARGUMENT, c.call.getAsInt());
+        assertEquals(0, FakeEngine.callCount(c.fn));
+        c.untouched.run();
     }
 
     @org.junit.jupiter.api.Test

@@ -46,11 +46,11 @@ class TaskInfoTest extends ScriptedEngineFixture {
 
     /** The engine writes {@code bytes} and reports {@code length}; Java must receive {@code text}. */
     static final class TextCase {
-        private final String name;
-        private final String key;
-        private final byte[] bytes;
-        private final long length;
-        private final String text;
+        final String name;
+        final String key;
+        final byte[] bytes;
+        final long length;
+        final String text;
 
         TextCase(String name, String key, byte[] bytes, long length, String text) {
             this.name = name;
@@ -58,26 +58,6 @@ class TaskInfoTest extends ScriptedEngineFixture {
             this.bytes = bytes;
             this.length = length;
             this.text = text;
-        }
-
-        String name() {
-            return name;
-        }
-
-        String key() {
-            return key;
-        }
-
-        byte[] bytes() {
-            return bytes;
-        }
-
-        long length() {
-            return length;
-        }
-
-        String text() {
-            return text;
         }
 
         @Override
@@ -126,11 +106,11 @@ class TaskInfoTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}")
     @MethodSource("textCases")
     void textKeysGiveOneMemberObjects(TextCase c) {
-        FakeEngine.setOutputBytes(Fn.GET_TASK_INFO, c.bytes());
-        FakeEngine.setOutputLength(Fn.GET_TASK_INFO, c.length());
+        FakeEngine.setOutputBytes(Fn.GET_TASK_INFO, c.bytes);
+        FakeEngine.setOutputLength(Fn.GET_TASK_INFO, c.length);
         StringHolder holder = new StringHolder("before");
-        assertEquals(0, TrovDownloadAPI.getTaskInfo(1, c.key(), holder));
-        assertEquals(c.text(), holder.value);
+        assertEquals(0, TrovDownloadAPI.getTaskInfo(1, c.key, holder));
+        assertEquals(c.text, holder.value);
     }
 
     static Stream<Arguments> textKeysAndCodes() {
@@ -153,32 +133,16 @@ class TaskInfoTest extends ScriptedEngineFixture {
 
     /** Counters in record order (origin, p2p, p2s, dcdn), or null when the engine writes none. */
     static final class TrafficCase {
-        private final String name;
-        private final long[] counters;
-        private final int result;
-        private final String text;
+        final String name;
+        final long[] counters;
+        final int result;
+        final String text;
 
         TrafficCase(String name, long[] counters, int result, String text) {
             this.name = name;
             this.counters = counters;
             this.result = result;
             this.text = text;
-        }
-
-        String name() {
-            return name;
-        }
-
-        long[] counters() {
-            return counters;
-        }
-
-        int result() {
-            return result;
-        }
-
-        String text() {
-            return text;
         }
 
         @Override
@@ -207,13 +171,13 @@ class TaskInfoTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}")
     @MethodSource("trafficCases")
     void trafficGivesFourSortedMembersAfterEveryEngineCall(TrafficCase c) {
-        FakeEngine.setResult(Fn.GET_TASK_INFO, c.result());
-        if (c.counters() != null) {
-            long[] n = c.counters();
+        FakeEngine.setResult(Fn.GET_TASK_INFO, c.result);
+        if (c.counters != null) {
+            long[] n = c.counters;
             FakeEngine.setOutputTraffic(n[0], n[1], n[2], n[3]);
         }
         StringHolder holder = new StringHolder("before");
-        assertEquals(c.result(), TrovDownloadAPI.getTaskInfo(1, "traffic", holder));
-        assertEquals(c.text(), holder.value);
+        assertEquals(c.result, TrovDownloadAPI.getTaskInfo(1, "traffic", holder));
+        assertEquals(c.text, holder.value);
     }
 }

@@ -98,26 +98,14 @@ class TasksTest extends ScriptedEngineFixture {
     }
 
     static final class ListMethod {
-        private final String name;
-        private final Fn fn;
-        private final ListCall call;
+        final String name;
+        final Fn fn;
+        final ListCall call;
 
         ListMethod(String name, Fn fn, ListCall call) {
             this.name = name;
             this.fn = fn;
             this.call = call;
-        }
-
-        String name() {
-            return name;
-        }
-
-        Fn fn() {
-            return fn;
-        }
-
-        ListCall call() {
-            return call;
         }
 
         @Override
@@ -136,35 +124,35 @@ class TasksTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
     void withoutAnArrayTheCallOnlyCounts(ListMethod m) {
-        FakeEngine.setOutputLength(m.fn(), 7);
+        FakeEngine.setOutputLength(m.fn, 7);
         IntHolder count = new IntHolder(-1);
-        assertEquals(0, m.call().call(null, count));
-        assertEquals(1, FakeEngine.lastBufferNull(m.fn()));
-        assertEquals(0, FakeEngine.lastInt(m.fn()));
+        assertEquals(0, m.call.call(null, count));
+        assertEquals(1, FakeEngine.lastBufferNull(m.fn));
+        assertEquals(0, FakeEngine.lastInt(m.fn));
         assertEquals(7, count.value);
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
     void anEmptyArrayPassesACapacityOfZero(ListMethod m) {
-        FakeEngine.setOutputLength(m.fn(), 3);
+        FakeEngine.setOutputLength(m.fn, 3);
         IntHolder count = new IntHolder(-1);
         long[] ids = new long[0];
-        assertEquals(0, m.call().call(ids, count));
-        assertEquals(0, FakeEngine.lastInt(m.fn()));
+        assertEquals(0, m.call.call(ids, count));
+        assertEquals(0, FakeEngine.lastInt(m.fn));
         assertEquals(3, count.value);
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
     void idsAreCopiedBackIntoTheArray(ListMethod m) {
-        FakeEngine.setOutputIds(m.fn(), -1L, Long.MIN_VALUE, Long.MAX_VALUE);
-        FakeEngine.setOutputLength(m.fn(), 3);
+        FakeEngine.setOutputIds(m.fn, -1L, Long.MIN_VALUE, Long.MAX_VALUE);
+        FakeEngine.setOutputLength(m.fn, 3);
         long[] ids = {99, 99, 99, 99, 99};
         IntHolder count = new IntHolder();
-        assertEquals(0, m.call().call(ids, count));
-        assertEquals(0, FakeEngine.lastBufferNull(m.fn()));
-        assertEquals(5, FakeEngine.lastInt(m.fn()));
+        assertEquals(0, m.call.call(ids, count));
+        assertEquals(0, FakeEngine.lastBufferNull(m.fn));
+        assertEquals(5, FakeEngine.lastInt(m.fn));
         assertArrayEquals(new long[] {-1L, Long.MIN_VALUE, Long.MAX_VALUE, 99, 99}, ids);
         assertEquals(3, count.value);
     }
@@ -172,11 +160,11 @@ class TasksTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
     void theCountIsPassedOnEvenWhenItExceedsTheArray(ListMethod m) {
-        FakeEngine.setOutputIds(m.fn(), 1, 2);
-        FakeEngine.setOutputLength(m.fn(), 10);
+        FakeEngine.setOutputIds(m.fn, 1, 2);
+        FakeEngine.setOutputLength(m.fn, 10);
         long[] ids = new long[2];
         IntHolder count = new IntHolder();
-        assertEquals(0, m.call().call(ids, count));
+        assertEquals(0, m.call.call(ids, count));
         assertArrayEquals(new long[] {1, 2}, ids);
         assertEquals(10, count.value);
     }
@@ -184,21 +172,21 @@ class TasksTest extends ScriptedEngineFixture {
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
     void onFailureTheCountAndIdsAreStillWritten(ListMethod m) {
-        FakeEngine.setResult(m.fn(), -9);
+        FakeEngine.setResult(m.fn, -9);
         IntHolder count = new IntHolder(-1);
 
         // Count untouched by the engine: the capacity that went in comes back.
-        assertEquals(-9, m.call().call(new long[4], count));
+        assertEquals(-9, m.call.call(new long[4], count));
         assertEquals(4, count.value);
         count.value = -1;
-        assertEquals(-9, m.call().call(null, count));
+        assertEquals(-9, m.call.call(null, count));
         assertEquals(0, count.value);
 
         // What the engine wrote before failing reaches Java.
-        FakeEngine.setOutputIds(m.fn(), 31, 32);
-        FakeEngine.setOutputLength(m.fn(), 2);
+        FakeEngine.setOutputIds(m.fn, 31, 32);
+        FakeEngine.setOutputLength(m.fn, 2);
         long[] ids = new long[3];
-        assertEquals(-9, m.call().call(ids, count));
+        assertEquals(-9, m.call.call(ids, count));
         assertArrayEquals(new long[] {31, 32, 0}, ids);
         assertEquals(2, count.value);
     }
