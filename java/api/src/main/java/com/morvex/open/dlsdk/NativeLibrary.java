@@ -554,7 +554,6 @@ final class NativeLibrary {
                 } catch (IOException e) {
                     throw unusable("cannot write " + n.name, dir, e);
                 }
-                if (posix) checkPrivate(target, false, me);
             }
             // Checked once more right before loading: the folder and each file.
             if (posix) {
