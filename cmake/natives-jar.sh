@@ -8,7 +8,7 @@
 #
 # usage: natives-jar.sh --out JAR --platform PLATFORM --version VERSION --date ISO-8601-UTC
 #                       [--notice FILE]... FILE...
-#   PLATFORM   <os>-<arch>: os linux, windows or macos; arch x86_64, x86 or arm64
+#   PLATFORM   a platform of cmake/platforms.txt
 #   --date     the time of every entry (jar --date), e.g. 2026-01-01T00:00:00Z
 #   --notice   a licence or notice file, stored as META-INF/<its file name>
 #
@@ -34,10 +34,8 @@ if [ -z "$out" ] || [ -z "$version" ] || [ -z "$date" ] || [ ${#files[@]} -eq 0 
   sed -n '/^# usage/,/^# The same/p' "$0" >&2
   exit 2
 fi
-[[ $platform =~ ^(linux|windows|macos)-(x86_64|x86|arm64)$ ]] || {
-  echo "natives-jar: platform '$platform' is not <linux|windows|macos>-<x86_64|x86|arm64>" >&2
-  exit 2
-}
+source "$(cd "$(dirname "$0")/.." && pwd)/release/platforms.sh"
+platform "$platform" >/dev/null || exit 2
 jar_tool=${JAR:-jar}
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 

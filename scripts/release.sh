@@ -1,16 +1,14 @@
 #!/usr/bin/env bash
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-# Builds the shipped libraries (presets linux-release, win32, macos) and writes the release into
-# OUTDIR (default build/release):
-#   jni_pelorn-<version>-linux-x86_64.tar.gz
-#   jni_pelorn-<version>-macos-arm64.tar.gz
-#   jni_pelorn-<version>-windows-x86.zip
-#   SHA256SUMS                               the checksums of the three, for `sha256sum -c`
+# Builds the shipped libraries (the published platforms of cmake/platforms.txt, each by its preset)
+# and writes the release into OUTDIR (default build/release):
+#   jni_pelorn-<version>-<platform>.tar.gz   one per platform (a .zip for Windows)
+#   SHA256SUMS                               the checksums of the archives, for `sha256sum -c`
 #   maven/                                   a Maven repository folder: com.morvex.open:jni_pelorn-api
 #                                            with its POM, the API jar, its sources and Javadoc jars
-#                                            and one natives jar per platform (classifier
-#                                            natives-<platform>), checksums of each file and, when a
-#                                            key is given, signatures (release/maven/repository.sh)
+#                                            and one natives jar per platform (under its classifier),
+#                                            checksums of each file and, when a key is given,
+#                                            signatures (release/maven/repository.sh)
 # Each archive holds one folder of the archive's name with the library, the API jar with its sources
 # and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
 # THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip). Each natives jar holds its
@@ -51,36 +49,51 @@ date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%dT%H:%M:%SZ)
 version=$(sed -n 's/^project(jni_pelorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "release: no version in CMakeLists.txt" >&2; exit 1; }
 
+source release/platforms.sh
+# ID LIBRARY ENGINE CLASSIFIER PRESET of each published platform, in the order of their names.
+mapfile -t published < <(platforms published | sort)
+
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
-for preset in linux-release win32 macos; do
+for record in "${published[@]}"; do
+  read -r _ _ _ _ preset <<<"$record"
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel 2
   cmake --install "build/$preset" --prefix "$stage/install/$preset" >/dev/null
 done
+# The API jars: from the one preset that builds the Java classes (the host's; cross builds do not).
+java=$(cd "$stage/install" && find . -mindepth 3 -maxdepth 3 -type d -path './*/share/java')
+[ "$(wc -w <<<"$java")" = 1 ] || { echo "release: not one preset installed the API jars: $java" >&2; exit 1; }
+java=$stage/install/${java#./}
 
-# bundle PLATFORM PRESET LIBRARY: stages the folder of one archive.
+# bundle PLATFORM PRESET LIBRARY: stages the folder of one archive; LIBRARY is the file's name, found
+# where the preset installed it (lib/, or bin/ for a DLL).
 licence_files=(LICENSE NOTICE THIRD-PARTY-NOTICES)
 jars=(jni_pelorn-api-$version.jar jni_pelorn-api-$version-sources.jar jni_pelorn-api-$version-javadoc.jar)
 bundle() {
-  local dir=$stage/bundle/jni_pelorn-$version-$1
+  local dir=$stage/bundle/jni_pelorn-$version-$1 library
+  library=$(cd "$stage/install/$2" && find lib bin -maxdepth 1 -type f -name "$3" 2>/dev/null)
+  [ "$(wc -w <<<"$library")" = 1 ] || { echo "release: preset $2 installed no single $3 in lib/ or bin/: $library" >&2; exit 1; }
   mkdir -p "$dir"
-  install -m 0755 "$stage/install/$2/$3" "$dir/"
+  install -m 0755 "$stage/install/$2/$library" "$dir/"
   for jar in "${jars[@]}"; do
-    install -m 0644 "$stage/install/linux-release/share/java/$jar" "$dir/"
+    install -m 0644 "$java/$jar" "$dir/"
   done
   local eol=''
-  if [ "$1" = windows-x86 ]; then eol='\r'; fi
+  if windows "$1"; then eol='\r'; fi
   sed "s/@VERSION@/$version/g; s/\$/$eol/" "release/README-$1.txt" >"$dir/README.txt"
   for text in "${licence_files[@]}"; do
     sed "s/\$/$eol/" "$text" >"$dir/$text"
   done
   chmod 0644 "$dir/README.txt" "${licence_files[@]/#/$dir/}"
   chmod 0755 "$dir"
-  natives_jar "$1" "$stage/install/$2/$3"
+  natives_jar "$1" "$stage/install/$2/$library"
 }
+
+# windows PLATFORM: whether PLATFORM is a Windows one (its archive a zip, its texts with CRLF ends).
+windows() { [[ $1 == windows-* ]]; }
 
 # natives_jar PLATFORM LIBRARY: the natives jar of one platform, named as in the Maven repository.
 natives_jar() {
@@ -90,32 +103,36 @@ natives_jar() {
   cmake/natives-jar.sh --out "$stage/natives/jni_pelorn-api-$version-natives-$1.jar" --platform "$1" \
     --version "$version" --date "$date" "${notices[@]}" "$2"
 }
-bundle linux-x86_64 linux-release lib/libjni_pelorn.so
-bundle macos-arm64 macos lib/libjni_pelorn.dylib
-bundle windows-x86 win32 bin/jni_pelorn.dll
+for record in "${published[@]}"; do
+  read -r platform library _ _ preset <<<"$record"
+  bundle "$platform" "$preset" "$library"
+done
 
+# The archives: a tar.gz each, a zip for Windows; in the order of their names.
 names=()
+natives=()
 cd "$stage/bundle"
-for platform in linux-x86_64 macos-arm64; do
-  name=jni_pelorn-$version-$platform.tar.gz
-  tar --create --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
-      "jni_pelorn-$version-$platform" | gzip -9 -n >"$out/$name"
+for record in "${published[@]}"; do
+  read -r platform _ <<<"$record"
+  folder=jni_pelorn-$version-$platform
+  natives+=(--natives "$platform=$stage/natives/jni_pelorn-api-$version-natives-$platform.jar")
+  if windows "$platform"; then
+    name=$folder.zip
+    rm -f "$out/$name"
+    mapfile -t entries < <(find "$folder" -type f | sort)
+    jar --create --no-manifest --date="$date" --file "$out/$name" "${entries[@]}"
+  else
+    name=$folder.tar.gz
+    tar --create --format=gnu --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 --numeric-owner \
+        "$folder" | gzip -9 -n >"$out/$name"
+  fi
   names+=("$name")
 done
-name=jni_pelorn-$version-windows-x86.zip
-rm -f "$out/$name"
-mapfile -t entries < <(find "jni_pelorn-$version-windows-x86" -type f | sort)
-jar --create --no-manifest --date="$date" --file "$out/$name" "${entries[@]}"
-names+=("$name")
 
 cd "$src"
-java=$stage/install/linux-release/share/java
 rm -rf "$out/maven"
 release/maven/repository.sh --out "$out/maven" --version "$version" --date "$date" \
-  --jar "$java/${jars[0]}" --sources "$java/${jars[1]}" --javadoc "$java/${jars[2]}" \
-  --natives "linux-x86_64=$stage/natives/jni_pelorn-api-$version-natives-linux-x86_64.jar" \
-  --natives "windows-x86=$stage/natives/jni_pelorn-api-$version-natives-windows-x86.jar" \
-  --natives "macos-arm64=$stage/natives/jni_pelorn-api-$version-natives-macos-arm64.jar"
+  --jar "$java/${jars[0]}" --sources "$java/${jars[1]}" --javadoc "$java/${jars[2]}" "${natives[@]}"
 
 cd "$out"
 sha256sum "${names[@]}" >SHA256SUMS

@@ -2,12 +2,14 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 #
 # Writes the release's Maven repository folder: the artifact com.morvex.open:jni_pelorn-api with its
-# POM, the API jar, its sources and Javadoc jars and one natives jar per platform (classifier
-# natives-<platform>), each file with .md5, .sha1, .sha256 and .sha512 beside it, and a detached
-# signature .asc of each when a signing key is given (then the signatures get the four checksums too).
+# POM, the API jar, its sources and Javadoc jars and one natives jar per platform (under the
+# platform's classifier of cmake/platforms.txt), each file with .md5, .sha1, .sha256 and .sha512
+# beside it, and a detached signature .asc of each when a signing key is given (then the signatures
+# get the four checksums too).
 #
 # usage: repository.sh --out FOLDER --version VERSION --date ISO-8601-UTC
 #                      --jar API_JAR --sources JAR --javadoc JAR [--natives PLATFORM=JAR]...
+#   PLATFORM a platform of cmake/platforms.txt with a classifier: its jar is stored under that classifier
 #   FOLDER   the repository's root; the artifact goes to FOLDER/com/morvex/open/jni_pelorn-api/VERSION,
 #            which is emptied first
 #   --date   the release's time: the signatures' creation time
@@ -25,6 +27,7 @@
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../platforms.sh"
 
 out= version= date= jar= sources= javadoc=
 natives=()
@@ -62,17 +65,19 @@ rm -rf "$dir"
 mkdir -p "$dir"
 base=$dir/$artifact-$version
 
-sed "s|@VERSION@|$version|g; s|@URL@|$url|g; s|@SCM@|$scm|g" "$here/$artifact.pom.in" >"$base.pom"
+# The published classifiers, as the POM's description names them: "A, B and C".
+classifiers=$(platforms published | awk '{c[NR] = $4} END {for (i = 1; i <= NR; i++) printf "%s%s", c[i], (i == NR ? "" : i == NR - 1 ? " and " : ", ")}')
+sed "s|@VERSION@|$version|g; s|@URL@|$url|g; s|@SCM@|$scm|g; s|@CLASSIFIERS@|$classifiers|g" \
+  "$here/$artifact.pom.in" >"$base.pom"
 install -m 0644 "$jar" "$base.jar"
 install -m 0644 "$sources" "$base-sources.jar"
 install -m 0644 "$javadoc" "$base-javadoc.jar"
 for n in "${natives[@]}"; do
-  platform=${n%%=*}
-  [[ $platform =~ ^(linux|windows|macos)-(x86_64|x86|arm64)$ ]] || {
-    echo "maven repository: '$n' is not PLATFORM=JAR" >&2
-    exit 2
-  }
-  install -m 0644 "${n#*=}" "$base-natives-$platform.jar"
+  # The jar of a published platform, named by its classifier.
+  record=$(platform "${n%%=*}") || exit 2
+  read -r _ _ _ classifier _ <<<"$record"
+  [ "$classifier" != - ] || { echo "maven repository: ${n%%=*} is not published (no classifier)" >&2; exit 2; }
+  install -m 0644 "${n#*=}" "$base-$classifier.jar"
 done
 chmod 0644 "$base.pom"
 mapfile -t files < <(cd "$dir" && ls)
