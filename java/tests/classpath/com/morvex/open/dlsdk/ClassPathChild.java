@@ -4,6 +4,7 @@ package com.morvex.open.dlsdk;
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
+import static org.junit.jupiter.api.Assertions.fail;
 
 import java.io.File;
 import java.io.IOException;
@@ -11,9 +12,15 @@ import java.io.InputStream;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryStream;
+import java.nio.file.FileSystems;
+import java.nio.file.FileVisitResult;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.SimpleFileVisitor;
+import java.nio.file.attribute.BasicFileAttributes;
 import java.security.MessageDigest;
 import java.security.NoSuchAlgorithmException;
 import java.util.ArrayList;
@@ -46,6 +53,13 @@ final class ClassPathChild {
     static final Path LIB_DIR = Paths.get(property("jni_pelorn.test.libdir"));
     static final String PLATFORM = property("jni_pelorn.test.platform");
     static final String FOLDER = "META-INF/native/jni_pelorn/" + PLATFORM + "/";
+    /** The system part of the platform id: linux, windows or macos. */
+    static final String OS = PLATFORM.substring(0, PLATFORM.indexOf('-'));
+    /** Whether files have POSIX owners and permissions here (not on Windows). */
+    static final boolean POSIX = FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
+    /** The variable of the system's own search for a library that another one needs. */
+    static final String SEARCH_PATH =
+        OS.equals("windows") ? "PATH" : OS.equals("macos") ? "DYLD_LIBRARY_PATH" : "LD_LIBRARY_PATH";
 
     /** The same checks run-jvm-tests.sh makes of the suite's own output. */
     static final Pattern CHECKER_OR_JDK_WARNING = Pattern.compile(
@@ -60,6 +74,19 @@ final class ClassPathChild {
         String value = System.getProperty(name);
         if (value == null || value.isEmpty()) throw new IllegalStateException(name + " is not set");
         return value;
+    }
+
+    /**
+     * A file's name with each folder as the file system spells it (Windows: long names for the short ones
+     * of 8.3, the case of each name; macOS: /private/var for /var), so that the names the system gives and
+     * those a case expects compare; a file that is no longer there, as it is.
+     */
+    static String real(String file) {
+        try {
+            return Paths.get(file).toRealPath().toString();
+        } catch (IOException | InvalidPathException e) {
+            return file;
+        }
     }
 
     ClassPathChild jar(Path jar) {
@@ -84,6 +111,12 @@ final class ClassPathChild {
 
     /** Starts the JVM, its output going to LOG. */
     Process start(Path log) throws IOException {
+        Process process = launch(log);
+        process.getOutputStream().close();
+        return process;
+    }
+
+    Process launch(Path log) throws IOException {
         List<String> command = new ArrayList<String>(launcher());
         List<String> cp = new ArrayList<String>(classPath);
         cp.add(System.getProperty("java.class.path"));
@@ -95,12 +128,42 @@ final class ClassPathChild {
         command.add(ClassPathProbe.class.getName());
         ProcessBuilder child = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
         // The child finds an engine and a cache folder only where the case puts them.
-        child.environment().remove("LD_LIBRARY_PATH");
-        child.environment().remove("XDG_CACHE_HOME");
+        for (String name : Arrays.asList("LD_LIBRARY_PATH", "DYLD_LIBRARY_PATH", "XDG_CACHE_HOME", "LOCALAPPDATA")) {
+            child.environment().remove(name);
+        }
         child.environment().putAll(environment);
-        Process process = child.start();
-        process.getOutputStream().close();
-        return process;
+        return child.start();
+    }
+
+    /**
+     * Starts the JVM with jni_pelorn.test.hold and waits until it holds what it loaded (or has ended: then
+     * fails with its output). It lets go when {@link Held#release} closes its standard input.
+     */
+    Held hold(Path log) throws IOException, InterruptedException {
+        set("jni_pelorn.test.hold", "true");
+        Held held = new Held(launch(log), log);
+        while (!new String(Files.readAllBytes(log), StandardCharsets.UTF_8).contains("probe: holding")) {
+            if (!held.process.isAlive()) fail("ended before holding; " + held.release().shown);
+            Thread.sleep(20);
+        }
+        return held;
+    }
+
+    /** A JVM holding the files it loaded. */
+    static final class Held {
+        final Process process;
+        final Path log;
+
+        Held(Process process, Path log) {
+            this.process = process;
+            this.log = log;
+        }
+
+        /** Lets it end: it must end well and print no warning. */
+        Result release() throws IOException, InterruptedException {
+            process.getOutputStream().close();
+            return finish(process, log);
+        }
     }
 
     /** Runs the JVM to its end: it must end well and print no warning. */
@@ -134,7 +197,7 @@ final class ClassPathChild {
                 if (!line.startsWith("probe: ")) continue;
                 String p = line.substring(7);
                 probe.add(p);
-                if (p.startsWith("mapped ")) mapped.add(p.substring(7));
+                if (p.startsWith("mapped ")) mapped.add(real(p.substring(7)));
                 if (p.startsWith("message ")) message.add(p.substring(8));
                 if (p.startsWith("cause ")) cause = p.substring(6);
             }
@@ -144,7 +207,7 @@ final class ClassPathChild {
         void assertLoaded(Path library, Path engine) {
             assertEquals("loaded", probe.isEmpty() ? "" : probe.get(0), shown);
             assertTrue(probe.get(1).startsWith("version 0 "), shown);
-            List<String> expected = Arrays.asList(engine.toString(), library.toString());
+            List<String> expected = Arrays.asList(real(engine.toString()), real(library.toString()));
             Collections.sort(expected);
             assertEquals(expected, mapped, shown);
         }
@@ -154,10 +217,10 @@ final class ClassPathChild {
             assertEquals("failed", probe.isEmpty() ? "" : probe.get(0), shown);
             String all = String.join("\n", message);
             for (String text : texts) assertTrue(all.contains(text), text + " in\n" + shown);
-            for (String file : mapped) assertFalse(file.endsWith("/" + LIBRARY), shown);
+            for (String file : mapped) assertFalse(file.endsWith(File.separator + LIBRARY), shown);
         }
 
-        /** The lines other than the probe's. */
+            /** The lines other than the probe's. */
         List<String> otherLines() {
             List<String> lines = new ArrayList<String>();
             for (String line : output.split("\\R")) {
@@ -271,6 +334,40 @@ final class ClassPathChild {
         }
         Collections.sort(names);
         return names;
+    }
+
+    /** Removes a folder and all it holds: by rm -rf where files are POSIX ones (list tells why), else walking it. */
+    static void removeTree(Path dir) throws IOException, InterruptedException {
+        if (POSIX) {
+            command("rm", "-rf", dir.toString());
+            return;
+        }
+        Files.walkFileTree(dir, new SimpleFileVisitor<Path>() {
+            @Override
+            public FileVisitResult visitFile(Path file, BasicFileAttributes attributes) throws IOException {
+                Files.delete(file);
+                return FileVisitResult.CONTINUE;
+            }
+
+            @Override
+            public FileVisitResult postVisitDirectory(Path folder, IOException e) throws IOException {
+                if (e != null) throw e;
+                Files.delete(folder);
+                return FileVisitResult.CONTINUE;
+            }
+        });
+    }
+
+    /**
+     * What tells a file from one that replaced it: its inode where there is one, else its creation and
+     * modification times.
+     */
+    static Object identity(Path file) throws IOException {
+        if (FileSystems.getDefault().supportedFileAttributeViews().contains("unix")) {
+            return Files.getAttribute(file, "unix:ino", LinkOption.NOFOLLOW_LINKS);
+        }
+        BasicFileAttributes attributes = Files.readAttributes(file, BasicFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+        return attributes.creationTime() + " " + attributes.lastModifiedTime();
     }
 
     /** Runs a command of the system; returns its output, or throws if it fails. */

@@ -7,9 +7,13 @@ import static com.morvex.open.dlsdk.ClassPathChild.LIBRARY;
 import static com.morvex.open.dlsdk.ClassPathChild.LIB_DIR;
 import static com.morvex.open.dlsdk.ClassPathChild.NATIVES;
 import static com.morvex.open.dlsdk.ClassPathChild.NATIVES_WITH_ENGINE;
+import static com.morvex.open.dlsdk.ClassPathChild.OS;
 import static com.morvex.open.dlsdk.ClassPathChild.PLATFORM;
+import static com.morvex.open.dlsdk.ClassPathChild.POSIX;
+import static com.morvex.open.dlsdk.ClassPathChild.SEARCH_PATH;
 import static com.morvex.open.dlsdk.ClassPathChild.cacheFolder;
 import static com.morvex.open.dlsdk.ClassPathChild.child;
+import static com.morvex.open.dlsdk.ClassPathChild.identity;
 import static com.morvex.open.dlsdk.ClassPathChild.list;
 import static com.morvex.open.dlsdk.ClassPathChild.sha256;
 import static org.junit.jupiter.api.Assertions.assertEquals;
@@ -18,6 +22,7 @@ import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import java.io.File;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
@@ -25,6 +30,7 @@ import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayDeque;
@@ -37,7 +43,6 @@ import java.util.stream.Stream;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
 import org.junit.jupiter.api.AfterEach;
-import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.BeforeEach;
 import org.junit.jupiter.api.Tag;
 import org.junit.jupiter.api.Test;
@@ -49,8 +54,9 @@ import org.junit.jupiter.params.provider.MethodSource;
  * TrovDownloadAPI takes the library (and the engine) from a natives jar on the class path when no folder
  * of java.library.path holds it. Each case starts JVMs of its own (ClassPathChild) with an empty
  * java.library.path and the natives jars of this build (or jars made from them) on the class path, and
- * checks from /proc/self/maps which files they mapped, what the cache folder holds, or the
- * UnsatisfiedLinkError they got. Linux only: mapped files, LD_LIBRARY_PATH, mounts.
+ * checks which files they mapped (MappedFiles), what the cache folder holds, or the UnsatisfiedLinkError
+ * they got. They run on Linux, Windows and macOS; a case that needs POSIX owners and permissions, or
+ * mounts, is skipped where there are none.
  *
  * <p>Tagged every-jvm: the cases that also run on the i386 and arm64 JVMs and the newest JDK.
  */
@@ -63,11 +69,6 @@ class ClassPathLoadingTest {
     final Deque<Path> mounts = new ArrayDeque<Path>();
     int runs;
 
-    @BeforeAll
-    static void linuxOnly() {
-        assumeTrue(Files.exists(Paths.get("/proc/self/maps")), "the cases read /proc/self/maps: Linux only");
-    }
-
     @BeforeEach
     void makeRoot() throws IOException {
         root = Files.createTempDirectory("classpath-loading").toRealPath();
@@ -76,7 +77,7 @@ class ClassPathLoadingTest {
     @AfterEach
     void removeRoot() throws Exception {
         while (!mounts.isEmpty()) ClassPathChild.command("umount", mounts.pop().toString());
-        ClassPathChild.command("rm", "-rf", root.toString());
+        ClassPathChild.removeTree(root);
     }
 
     /** A child with an empty java.library.path, the cache in this case's folder and its temporary folder too. */
@@ -119,18 +120,20 @@ class ClassPathLoadingTest {
         assertEquals(Arrays.asList(), first.otherLines(), "nothing printed without jni_pelorn.debug");
         assertEquals(Arrays.asList(key), list(root.resolve("cache")));
         assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir), "the natives alone, no temporary file left");
-        assertEquals("rwx------", PosixFilePermissions.toString(permissions(dir)));
-        assertPrivate(dir.resolve(LIBRARY));
-        assertPrivate(dir.resolve(ENGINE));
+        if (POSIX) {
+            assertEquals("rwx------", PosixFilePermissions.toString(permissions(dir)));
+            assertPrivate(dir.resolve(LIBRARY));
+            assertPrivate(dir.resolve(ENGINE));
+        }
         assertEquals(sha256(LIB_DIR.resolve(LIBRARY)), sha256(dir.resolve(LIBRARY)));
         assertEquals(sha256(LIB_DIR.resolve(ENGINE)), sha256(dir.resolve(ENGINE)));
 
         // The next JVM loads the same files, not copies of its own.
-        Object library = Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino");
-        Object engine = Files.readAttributes(dir.resolve(ENGINE), "unix:ino").get("ino");
+        Object library = identity(dir.resolve(LIBRARY));
+        Object engine = identity(dir.resolve(ENGINE));
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        assertEquals(library, Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino"));
-        assertEquals(engine, Files.readAttributes(dir.resolve(ENGINE), "unix:ino").get("ino"));
+        assertEquals(library, identity(dir.resolve(LIBRARY)));
+        assertEquals(engine, identity(dir.resolve(ENGINE)));
         assertEquals(Arrays.asList(key), list(root.resolve("cache")));
         assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
     }
@@ -154,13 +157,14 @@ class ClassPathLoadingTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("foreignCopies")
     void replacesACopyOthersCouldHaveWritten(String name, String command) throws Exception {
+        assumeTrue(POSIX, "POSIX owners and permissions");
         Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
         ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        Object before = Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino");
+        Object before = identity(dir.resolve(LIBRARY));
         alter(command, dir.resolve(LIBRARY).toString());
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        assertNotEquals(before, Files.readAttributes(dir.resolve(LIBRARY), "unix:ino").get("ino"), "replaced");
+        assertNotEquals(before, identity(dir.resolve(LIBRARY)), "replaced");
         assertPrivate(dir.resolve(LIBRARY));
         assertEquals(Files.getOwner(dir), Files.getOwner(dir.resolve(LIBRARY)));
     }
@@ -206,21 +210,80 @@ class ClassPathLoadingTest {
         assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir), "one copy each, no temporary file left");
     }
 
-    /** Without jni_pelorn.cache: the user's cache folder, by XDG_CACHE_HOME (when absolute) or the home folder. */
-    @ParameterizedTest(name = "XDG_CACHE_HOME={0}")
+    /** A JVM starts while another holds the cached natives loaded: it loads the same files. */
+    @Test
+    void aSecondJvmLoadsWhileTheFirstHoldsTheLibrary() throws Exception {
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        ClassPathChild.Held first = inCase(NATIVES_WITH_ENGINE).hold(root.resolve("holding.log"));
+        ClassPathChild.Result second;
+        try {
+            second = run(inCase(NATIVES_WITH_ENGINE));
+        } finally {
+            first.process.getOutputStream().close();
+            first.process.waitFor();
+        }
+        first.release().assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        second.assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
+    }
+
+    /**
+     * The cached library differs from the jar's while another JVM holds that copy loaded (by System.load:
+     * bytes appended to it, which keep it loadable). A new JVM never loads the copy that differs: it
+     * replaces it where the system lets it (the holder keeps its own file), or takes a folder where it can
+     * write (Windows does not replace a loaded DLL).
+     */
+    @Test
+    void aCopyThatDiffersIsNotLoadedWhileAnotherJvmHoldsIt() throws Exception {
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        run(inCase(NATIVES_WITH_ENGINE)).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        Files.write(dir.resolve(LIBRARY), new byte[] {0}, StandardOpenOption.APPEND);
+        ClassPathChild.Held holder = child().set("jni_pelorn.test.load",
+                                                 dir.resolve(ENGINE) + File.pathSeparator + dir.resolve(LIBRARY))
+                                         .hold(root.resolve("holding.log"));
+        ClassPathChild.Result other;
+        try {
+            ClassPathChild.Result held = new ClassPathChild.Result(
+                new String(Files.readAllBytes(holder.log), StandardCharsets.UTF_8));
+            assumeTrue(held.probe.get(0).equals("loaded"), "this system loads no library with bytes appended: "
+                                                              + held.shown);
+            other = run(inCase(NATIVES_WITH_ENGINE));
+        } finally {
+            holder.process.getOutputStream().close();
+            holder.process.waitFor();
+        }
+        holder.release();
+        assertEquals("loaded", other.probe.isEmpty() ? "" : other.probe.get(0), other.shown);
+        assertEquals(2, other.mapped.size(), other.shown);
+        for (String file : other.mapped) {
+            Path mapped = Paths.get(file);
+            assertEquals(sha256(LIB_DIR.resolve(mapped.getFileName())), sha256(mapped), file + ": " + other.shown);
+        }
+    }
+
+    /**
+     * Without jni_pelorn.cache: the user's cache folder of each system, with the variable that names it set
+     * (a value starting with '/' is a folder of this case) or not. A row of another system is skipped.
+     */
+    @ParameterizedTest(name = "{0}: {1}={2}")
     @MethodSource("userCaches")
-    void defaultCacheFolder(String xdg, String expected) throws Exception {
+    void defaultCacheFolder(String os, String variable, String value, String expected) throws Exception {
+        assumeTrue(os.equals(OS), "a case of " + os);
         Path home = Files.createDirectories(root.resolve("home"));
         ClassPathChild child = child().jar(NATIVES_WITH_ENGINE).set("user.home", home)
                                    .set("java.io.tmpdir", Files.createDirectories(root.resolve("tmp")));
-        if (xdg != null) child.env("XDG_CACHE_HOME", xdg.startsWith("/") ? root + xdg : xdg);
+        if (value != null) child.env(variable, value.startsWith("/") ? root.resolve(value.substring(1)) : value);
         Path dir = root.resolve(expected).resolve("jni_pelorn").resolve(cacheFolder(NATIVES_WITH_ENGINE));
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
     }
 
     static Stream<Arguments> userCaches() {
-        return Stream.of(Arguments.of("/xdg", "xdg"), Arguments.of(null, "home/.cache"),
-                         Arguments.of("relative", "home/.cache"));
+        return Stream.of(Arguments.of("linux", "XDG_CACHE_HOME", "/xdg", "xdg"),
+                         Arguments.of("linux", "XDG_CACHE_HOME", null, "home/.cache"),
+                         Arguments.of("linux", "XDG_CACHE_HOME", "relative", "home/.cache"),
+                         Arguments.of("macos", "XDG_CACHE_HOME", "/xdg", "home/Library/Caches"),
+                         Arguments.of("windows", "LOCALAPPDATA", "/local", "local"),
+                         Arguments.of("windows", "LOCALAPPDATA", null, "home/AppData/Local"));
     }
 
     /** A jar with the library alone, and an engine found: by the property, beside it, on the paths. */
@@ -240,8 +303,9 @@ class ClassPathLoadingTest {
             case "java.library.path":
                 child.libraryPath(engines);
                 break;
-            case "LD_LIBRARY_PATH":
-                child.env("LD_LIBRARY_PATH", engines);
+            case "system's search":
+                // Windows searches PATH for the other DLLs of a process, beside its own.
+                child.env(SEARCH_PATH, OS.equals("windows") ? engines + File.pathSeparator + System.getenv("PATH") : engines);
                 break;
             case "own jar":
                 // A team's own jar, with the engine in the same resource folder and no descriptor.
@@ -268,7 +332,7 @@ class ClassPathLoadingTest {
                          Arguments.of("jni_pelorn.engine, over the one in the jar", "property over the jar's"),
                          Arguments.of("beside the library in a jar of its own", "own jar"),
                          Arguments.of("a folder of java.library.path", "java.library.path"),
-                         Arguments.of("the system's search (LD_LIBRARY_PATH)", "LD_LIBRARY_PATH"));
+                         Arguments.of("the system's search (" + SEARCH_PATH + ")", "system's search"));
     }
 
     @Test
@@ -339,6 +403,7 @@ class ClassPathLoadingTest {
     @ParameterizedTest(name = "{0}")
     @MethodSource("foreignFolders")
     void refusesAFolderOthersCouldHaveWritten(String name, String command) throws Exception {
+        assumeTrue(POSIX, "POSIX owners and permissions");
         String key = cacheFolder(NATIVES_WITH_ENGINE);
         Path planted = Files.createDirectories(root.resolve("cache").resolve(key));
         Files.copy(LIB_DIR.resolve(LIBRARY), planted.resolve(LIBRARY));
