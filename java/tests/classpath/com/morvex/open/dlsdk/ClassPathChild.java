@@ -336,7 +336,11 @@ final class ClassPathChild {
         return names;
     }
 
-    /** Removes a folder and all it holds: by rm -rf where files are POSIX ones (list tells why), else walking it. */
+    /**
+     * Removes a folder and all it holds: by rm -rf where files are POSIX ones (list tells why), else walking
+     * it, leaving what the system will not let go yet (Windows: a file a scanner still reads) in the
+     * temporary folder.
+     */
     static void removeTree(Path dir) throws IOException, InterruptedException {
         if (POSIX) {
             command("rm", "-rf", dir.toString());
@@ -344,15 +348,21 @@ final class ClassPathChild {
         }
         Files.walkFileTree(dir, new SimpleFileVisitor<Path>() {
             @Override
-            public FileVisitResult visitFile(Path file, BasicFileAttributes attributes) throws IOException {
-                Files.delete(file);
-                return FileVisitResult.CONTINUE;
+            public FileVisitResult visitFile(Path file, BasicFileAttributes attributes) {
+                return deleted(file);
             }
 
             @Override
-            public FileVisitResult postVisitDirectory(Path folder, IOException e) throws IOException {
-                if (e != null) throw e;
-                Files.delete(folder);
+            public FileVisitResult postVisitDirectory(Path folder, IOException e) {
+                return deleted(folder);
+            }
+
+            FileVisitResult deleted(Path path) {
+                try {
+                    Files.delete(path);
+                } catch (IOException e) {
+                    // left where it is
+                }
                 return FileVisitResult.CONTINUE;
             }
         });
