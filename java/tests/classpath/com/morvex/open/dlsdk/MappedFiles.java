@@ -52,7 +52,8 @@ final class MappedFiles {
     /** The files lsof lists for this process (-Fn: one "n" line per file, its name after the 'n'). */
     static List<String> lsof() throws IOException, InterruptedException {
         List<String> files = new ArrayList<String>();
-        for (String line : output("lsof", "-n", "-P", "-p", pid(), "-Fn")) {
+        // lsof ends with 1 when it could not read some file of the process, having listed the others.
+        for (String line : output(1, "lsof", "-n", "-P", "-p", pid(), "-Fn")) {
             if (line.startsWith("n/")) files.add(line.substring(1));
         }
         return files;
@@ -62,7 +63,7 @@ final class MappedFiles {
     static List<String> modules() throws IOException, InterruptedException {
         String powershell = System.getenv("SystemRoot") + "\\System32\\WindowsPowerShell\\v1.0\\powershell.exe";
         List<String> files = new ArrayList<String>();
-        for (String line : output(powershell, "-NoProfile", "-NonInteractive", "-Command",
+        for (String line : output(0, powershell, "-NoProfile", "-NonInteractive", "-Command",
                                   "(Get-Process -Id " + pid() + ").Modules | ForEach-Object { $_.FileName }")) {
             if (line.length() > 2 && line.charAt(1) == ':') files.add(line.trim());
         }
@@ -75,7 +76,8 @@ final class MappedFiles {
         return name.substring(0, name.indexOf('@'));
     }
 
-    static List<String> output(String... command) throws IOException, InterruptedException {
+    /** The lines a command prints; it must print some and end with a status of at most HIGHEST. */
+    static List<String> output(int highest, String... command) throws IOException, InterruptedException {
         ProcessBuilder builder = new ProcessBuilder(command).redirectErrorStream(true);
         // The class-path tests start this JVM without the user's cache folder; PowerShell keeps one there.
         if (System.getenv("LOCALAPPDATA") == null) {
@@ -89,7 +91,7 @@ final class MappedFiles {
             for (String line; (line = reader.readLine()) != null;) lines.add(line);
         }
         int status = process.waitFor();
-        if (status != 0) {
+        if (status > highest || lines.isEmpty()) {
             throw new IOException(String.join(" ", command) + " ended with " + status + ": " + String.join("\n", lines));
         }
         return lines;
