@@ -34,7 +34,7 @@ if [ -z "$out" ] || [ -z "$version" ] || [ -z "$date" ] || [ ${#files[@]} -eq 0 
   sed -n '/^# usage/,/^# The same/p' "$0" >&2
   exit 2
 fi
-source "$(cd "$(dirname "$0")/.." && pwd)/release/platforms.sh"
+source "$(dirname "$0")/platforms.sh"
 platform "$platform" >/dev/null || exit 2
 jar_tool=${JAR:-jar}
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
