@@ -1,21 +1,27 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-# The platforms of cmake/platforms.txt (its header tells the fields), for the build; a change to the file
-# configures the build again. Sets:
-#   JNI_PELORN_PLATFORMS                  the platform ids, in the file's order
-#   JNI_PELORN_PLATFORM_<ID>_<FIELD>      FIELD (LIBRARY, ENGINE, CLASSIFIER, PRESET) of platform ID
+# The platforms of cmake/platforms.txt (its header tells the records), for the build and for scripts
+# (cmake -P) that write from them; included in a build, a change to the file configures it again.
+# Sets, each list in the file's order:
+#   JNI_PELORN_PLATFORMS                the platform ids
+#   JNI_PELORN_PLATFORM_<ID>_<FIELD>    FIELD (LIBRARY, ENGINE, CLASSIFIER, PRESET) of platform ID
+#   JNI_PELORN_OSES, JNI_PELORN_OS_<OS>         the systems, and the os.name prefixes of each
+#   JNI_PELORN_ARCHES, JNI_PELORN_ARCH_<ARCH>   the architectures, and the os.arch names of each
 # and defines:
 #   jni_pelorn_platform_of(<out> SYSTEM PROCESSOR)
 #       the platform id of a system and processor as CMake names them (CMAKE_SYSTEM_NAME,
 #       CMAKE_SYSTEM_PROCESSOR), mapped as the file maps os.name and os.arch; empty when the file has no
 #       platform of that id
+# Fails on a line it does not know.
 
-set(_platforms_file ${CMAKE_CURRENT_LIST_DIR}/platforms.txt)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_platforms_file})
+set(JNI_PELORN_PLATFORMS_FILE ${CMAKE_CURRENT_LIST_DIR}/platforms.txt)
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${JNI_PELORN_PLATFORMS_FILE})
+endif()
 
 set(JNI_PELORN_PLATFORMS)
-set(_platform_oses)
-set(_platform_arches)
-file(STRINGS ${_platforms_file} _lines)
+set(JNI_PELORN_OSES)
+set(JNI_PELORN_ARCHES)
+file(STRINGS ${JNI_PELORN_PLATFORMS_FILE} _lines)
 foreach(_line IN LISTS _lines)
   string(REGEX REPLACE "#.*" "" _line "${_line}")
   string(STRIP "${_line}" _line)
@@ -24,28 +30,28 @@ foreach(_line IN LISTS _lines)
   endif()
   string(REGEX REPLACE "[ \t]+" ";" _fields "${_line}")
   list(POP_FRONT _fields _kind _name)
-  if(_kind STREQUAL "platform")
-    list(LENGTH _fields _count)
-    if(NOT _count EQUAL 4)
-      message(FATAL_ERROR "${_platforms_file}: platform ${_name} has not 5 fields: ${_line}")
-    endif()
+  list(LENGTH _fields _count)
+  if(_kind STREQUAL "platform" AND _count EQUAL 4)
     list(APPEND JNI_PELORN_PLATFORMS ${_name})
     foreach(_field IN ITEMS LIBRARY ENGINE CLASSIFIER PRESET)
       list(POP_FRONT _fields JNI_PELORN_PLATFORM_${_name}_${_field})
     endforeach()
-  elseif(_kind STREQUAL "os" OR _kind STREQUAL "arch")
-    list(APPEND _platform_${_kind}es ${_name})
-    set(_platform_${_kind}_${_name} ${_fields})
+  elseif(_kind STREQUAL "os" AND _count GREATER 0)
+    list(APPEND JNI_PELORN_OSES ${_name})
+    set(JNI_PELORN_OS_${_name} ${_fields})
+  elseif(_kind STREQUAL "arch" AND _count GREATER 0)
+    list(APPEND JNI_PELORN_ARCHES ${_name})
+    set(JNI_PELORN_ARCH_${_name} ${_fields})
   else()
-    message(FATAL_ERROR "${_platforms_file}: a line of no known kind: ${_line}")
+    message(FATAL_ERROR "${JNI_PELORN_PLATFORMS_FILE}: '${_line}' is no record of the file")
   endif()
 endforeach()
 
 function(jni_pelorn_platform_of out system processor)
   string(TOLOWER "${system}" _system)
   string(REGEX REPLACE "[^a-z0-9]" "" _os "${_system}")
-  foreach(_name IN LISTS _platform_oses)
-    foreach(_prefix IN LISTS _platform_os_${_name})
+  foreach(_name IN LISTS JNI_PELORN_OSES)
+    foreach(_prefix IN LISTS JNI_PELORN_OS_${_name})
       string(FIND "${_system}" "${_prefix}" _at)
       if(_at EQUAL 0)
         set(_os ${_name})
@@ -54,8 +60,8 @@ function(jni_pelorn_platform_of out system processor)
   endforeach()
   string(TOLOWER "${processor}" _processor)
   string(REGEX REPLACE "[^a-z0-9_]" "" _arch "${_processor}")
-  foreach(_name IN LISTS _platform_arches)
-    if(_processor IN_LIST _platform_arch_${_name})
+  foreach(_name IN LISTS JNI_PELORN_ARCHES)
+    if(_processor IN_LIST JNI_PELORN_ARCH_${_name})
       set(_arch ${_name})
     endif()
   endforeach()

@@ -74,7 +74,7 @@ licence_files=(LICENSE NOTICE THIRD-PARTY-NOTICES)
 jars=(jni_pelorn-api-$version.jar jni_pelorn-api-$version-sources.jar jni_pelorn-api-$version-javadoc.jar)
 bundle() {
   local dir=$stage/bundle/jni_pelorn-$version-$1 library
-  library=$(cd "$stage/install/$2" && find lib bin -maxdepth 1 -type f -name "$3" 2>/dev/null)
+  library=$(cd "$stage/install/$2" && find . -maxdepth 2 -type f \( -path "./lib/$3" -o -path "./bin/$3" \))
   [ "$(wc -w <<<"$library")" = 1 ] || { echo "release: preset $2 installed no single $3 in lib/ or bin/: $library" >&2; exit 1; }
   mkdir -p "$dir"
   install -m 0755 "$stage/install/$2/$library" "$dir/"
