@@ -1,7 +1,8 @@
 #!/bin/sh
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks jars of Java classes: every class file in each jar has the expected major version (52: Java 8),
-# but for those of a multi-release jar's META-INF/versions/N/, which have that of Java N (44 + N).
+# but for those of a multi-release jar's META-INF/versions/N/, which have that of Java N (44 + N), and a
+# module descriptor at the root (a natives jar's), which has that of Java 9 (53): Java 8 never reads it.
 # Given a module name, the first jar is the installed jar API_JAR: it is that explicit module (its
 # descriptor META-INF/versions/9/module-info.class), names it in its manifest too
 # (Automatic-Module-Name), and has its sources jar (a .java for each of its top-level classes, the
@@ -63,6 +64,7 @@ for jar in "$@"; do
         else
             case $class in
                 ./META-INF/versions/*/*) release=${class#./META-INF/versions/} expected=$((44 + ${release%%/*})) ;;
+                ./module-info.class) expected=53 ;;
                 *) expected=$major ;;
             esac
             [ $(($7 * 256 + $8)) -eq "$expected" ] ||
@@ -70,7 +72,7 @@ for jar in "$@"; do
         fi
     done
     [ "$count" -gt 0 ] || fail "$jar: no class files"
-    [ "$failed" -eq 1 ] || echo "$jar: $count class files, all of major version $major (under META-INF/versions/N: Java N's)"
+    [ "$failed" -eq 1 ] || echo "$jar: $count class files, all of major version $major (module descriptors and META-INF/versions/N: of Java 9 and N)"
     [ "$bad" -eq 0 ] || failed=1
 done
 if [ "$module" = - ]; then
