@@ -21,7 +21,8 @@
 #   --notice   a licence or notice file, stored as META-INF/<its file name>
 # JAR and JAVAC in the environment name the jar and javac tools (default: those on the PATH).
 #
-# The same inputs give the same bytes: entries in name order, the manifest first, one time for all.
+# The same inputs give the same bytes: the manifest first, then the module descriptor (as the jar tool
+# writes them), the other entries in name order, one time for all.
 set -euo pipefail
 export LC_ALL=C
 

@@ -25,7 +25,9 @@ import java.util.stream.Stream;
  *
  * <ul>
  *   <li>{@code module-path}: the API an explicit module, its natives module resolved beside it from a jar;
- *   <li>{@code image}: the same, both read from the runtime image ({@code jrt:});
+ *   <li>{@code own-layer}: the same in a module layer of its own, each module with a class loader of its
+ *       own;
+ *   <li>{@code image}: the API and its natives module read from the runtime image ({@code jrt:});
  *   <li>{@code class-path}: the API in the class path's unnamed module;
  *   <li>{@code own-loader}: the API in the unnamed module of a class loader other than the class path's.
  * </ul>
@@ -42,7 +44,7 @@ public final class ModuleApp {
 
     public static void main(String[] args) throws IOException {
         if (args.length != 1) {
-            System.err.println("usage: ModuleApp module-path|image|class-path|own-loader");
+            System.err.println("usage: ModuleApp module-path|own-layer|image|class-path|own-loader");
             System.exit(2);
         }
         Path cache = Files.createTempDirectory("jni_pelorn-module-app").toRealPath();
@@ -90,7 +92,7 @@ public final class ModuleApp {
         if (natives.get().reference().descriptor().isAutomatic()) return "an automatic natives module";
         String scheme = natives.get().reference().location().map(URI::getScheme).orElse("nowhere");
         switch (scheme) {
-            case "file": return "module-path";
+            case "file": return api.getLayer() == ModuleLayer.boot() ? "module-path" : "own-layer";
             case "jrt": return "image";
             default: return "a natives module at a " + scheme + ": location";
         }

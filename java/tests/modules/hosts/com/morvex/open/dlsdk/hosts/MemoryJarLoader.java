@@ -1,5 +1,5 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk.memoryloader;
+package com.morvex.open.dlsdk.hosts;
 
 import java.io.ByteArrayInputStream;
 import java.io.FileNotFoundException;
