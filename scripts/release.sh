@@ -12,7 +12,8 @@
 # Each archive holds one folder of the archive's name with the library, the API jar with its sources
 # and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
 # THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip). Each natives jar holds its
-# platform's library (release/natives-jar.sh) and the same three licence files under META-INF/. The
+# platform's library (release/natives-jar.sh) and the same three licence files under META-INF/, and is
+# a module of its own, compiled against the API jar, an explicit module too. The
 # stand-in engine is in none of them.
 #
 # The same commit built with the same tools gives the same bytes, in any folder at any time: every
@@ -101,7 +102,8 @@ natives_jar() {
   for text in "${licence_files[@]}"; do notices+=(--notice "$text"); done
   mkdir -p "$stage/natives"
   release/natives-jar.sh --out "$stage/natives/jni_pelorn-api-$version-natives-$1.jar" --platform "$1" \
-    --version "$version" --date "$date" "${notices[@]}" "$2"
+    --version "$version" --date "$date" --api "$java/${jars[0]}" \
+    "${notices[@]}" "$2"
 }
 for record in "${published[@]}"; do
   read -r platform library _ _ preset <<<"$record"
