@@ -2,7 +2,8 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks jars of Java classes: every class file in each jar has the expected major version (52: Java 8).
 # Given a module name, the first jar is the installed jar API_JAR: it names its module in its manifest
-# (Automatic-Module-Name) and has its sources jar (a .java for each of its top-level classes) and its
+# (Automatic-Module-Name) and its version (Implementation-Version, as its file name and the loader's
+# classes give it) and has its sources jar (a .java for each of its top-level classes) and its
 # Javadoc jar beside it, named API_JAR with -sources and -javadoc before ".jar"; each of these three
 # carries LICENSE and NOTICE of NOTICES_DIR, unchanged, as META-INF/LICENSE and META-INF/NOTICE, and
 # lists its entries as the reproducible rewrite leaves them (cmake/ReproducibleJar.cmake): the manifest
@@ -77,6 +78,17 @@ if tr -d '\r' <"$manifest" | grep -q -x "Automatic-Module-Name: $module"; then
 else
     fail "$api_jar: the manifest does not name the module $module"
 fi
+# Its version, which its file name carries: in the manifest, and in the loader's classes, which take
+# natives of that version only.
+version=${api_jar##*/jni_pelorn-api-}
+version=${version%.jar}
+if tr -d '\r' <"$manifest" | grep -q -x "Implementation-Version: $version"; then
+    echo "$api_jar: Implementation-Version: $version"
+else
+    fail "$api_jar: the manifest does not give the version $version as Implementation-Version"
+fi
+grep -q -F "$version" "$work/1/com/morvex/open/dlsdk/ApiVersion.class" ||
+    fail "$api_jar: ApiVersion.class does not hold the version $version"
 base=${api_jar%.jar}
 unpack "$base-sources.jar" "$work/sources"
 for class in $(cd "$work/1" && find . -name '*.class' ! -name '*$*' | sort); do
