@@ -1,6 +1,7 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk;
 
+import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
 import java.nio.charset.StandardCharsets;
@@ -12,7 +13,6 @@ import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
-import java.nio.file.StandardOpenOption;
 import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
@@ -113,7 +113,9 @@ final class Cache {
     /** Makes the version folder (owner-only where the file system is POSIX) and checks it. */
     void make() throws Unusable {
         try {
-            if (posix) {
+            if (Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS)) {
+                // made before: checked below
+            } else if (posix) {
                 FileAttribute<Set<PosixFilePermission>> owner =
                     PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------"));
                 Files.createDirectories(dir.getParent(), owner);
@@ -173,23 +175,18 @@ final class Cache {
     }
 
     /**
-     * A new file of a unique name in the folder, for NAME, open for writing and owner-only. Named here
-     * rather than by Files.createTempFile, whose SecureRandom costs a cold JVM tens of milliseconds.
+     * A new file of a unique name in the folder (which is this user's alone), for NAME, made owner-only
+     * and open for writing. Named here rather than by Files.createTempFile, whose SecureRandom costs a
+     * cold JVM tens of milliseconds, and made and written through java.io, which, unlike the NIO
+     * channels, a JVM has started already.
      */
     Path newTemp(String name, OutputStream[] out) throws IOException {
         for (;;) {
             Path temp = dir.resolve("." + name + "." + Long.toHexString(System.nanoTime()) + "-"
                                     + TEMP_COUNTER.incrementAndGet() + ".tmp");
-            try {
-                if (posix) {
-                    Files.createFile(temp, PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------")));
-                } else {
-                    Files.createFile(temp);
-                }
-            } catch (FileAlreadyExistsException e) {
-                continue;
-            }
-            out[0] = Files.newOutputStream(temp, StandardOpenOption.WRITE, StandardOpenOption.TRUNCATE_EXISTING);
+            if (!temp.toFile().createNewFile()) continue;
+            if (posix) Files.setPosixFilePermissions(temp, PosixFilePermissions.fromString("rwx------"));
+            out[0] = new FileOutputStream(temp.toFile());
             return temp;
         }
     }

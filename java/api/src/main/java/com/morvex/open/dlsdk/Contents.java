@@ -1,13 +1,13 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk;
 
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
 import java.net.JarURLConnection;
 import java.net.URL;
 import java.net.URLConnection;
-import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.jar.JarEntry;
 import java.util.zip.CRC32;
@@ -65,9 +65,12 @@ final class Contents {
         }
     }
 
-    /** The CRC-32 and size of a file. */
+    /**
+     * The CRC-32 and size of a file, read through java.io: Files.newInputStream would start the NIO
+     * channels (and load their native libraries) in a JVM that may use none of them otherwise.
+     */
     static long[] crcAndSize(Path file) throws IOException {
-        try (InputStream in = Files.newInputStream(file)) {
+        try (InputStream in = new FileInputStream(file.toFile())) {
             return crcAndSize(in);
         }
     }

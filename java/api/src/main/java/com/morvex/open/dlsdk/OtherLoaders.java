@@ -1,6 +1,7 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk;
 
+import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
@@ -90,7 +91,7 @@ final class OtherLoaders {
         OutputStream[] out = new OutputStream[1];
         Path temp = cache.newTemp(own.getFileName().toString(), out);
         try {
-            try (InputStream in = Files.newInputStream(original); OutputStream o = out[0]) {
+            try (InputStream in = new FileInputStream(original.toFile()); OutputStream o = out[0]) {
                 byte[] buffer = new byte[64 * 1024];
                 for (int n; (n = in.read(buffer)) != -1;) o.write(buffer, 0, n);
             }
