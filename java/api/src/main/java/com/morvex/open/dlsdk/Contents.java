@@ -22,11 +22,16 @@ final class Contents {
 
     private static final int BUFFER = 64 * 1024;
 
-    static InputStream open(URL url) throws IOException {
+    /** A connection to a resource that leaves no jar file open once its stream is closed. */
+    static URLConnection connect(URL url) throws IOException {
         URLConnection connection = url.openConnection();
         // A cached jar file stays open (and, on Windows, locked); the class loader has its own.
         connection.setUseCaches(false);
-        return connection.getInputStream();
+        return connection;
+    }
+
+    static InputStream open(URL url) throws IOException {
+        return connect(url).getInputStream();
     }
 
     /** Copies IN to OUT (if given); returns the SHA-256 of what was read, in hex. */
@@ -52,8 +57,7 @@ final class Contents {
      * and gives them; else read through.
      */
     static long[] crcAndSize(URL url) throws IOException {
-        URLConnection connection = url.openConnection();
-        connection.setUseCaches(false);
+        URLConnection connection = connect(url);
         try (InputStream in = connection.getInputStream()) {
             if (connection instanceof JarURLConnection) {
                 JarEntry entry = ((JarURLConnection) connection).getJarEntry();

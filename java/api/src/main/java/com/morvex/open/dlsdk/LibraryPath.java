@@ -6,7 +6,6 @@ import java.io.IOException;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.regex.Pattern;
 
 /**
  * Loading from a folder of {@code java.library.path}, the engine beside the library first, each by its
@@ -18,10 +17,13 @@ final class LibraryPath {
 
     /** The first folder of {@code searchPath} that holds a file {@code file}, or null. */
     static File findFolder(String searchPath, String file) {
-        for (String entry : searchPath.split(Pattern.quote(File.pathSeparator))) {
+        // Split by hand: a pattern compiled in a JVM that has compiled nothing yet costs milliseconds.
+        for (int start = 0, end; start <= searchPath.length(); start = end + 1) {
+            end = searchPath.indexOf(File.pathSeparatorChar, start);
+            if (end < 0) end = searchPath.length();
             // new File("", name) would be name at the root of the file system: an empty entry names nothing.
-            if (entry.isEmpty()) continue;
-            File folder = new File(entry);
+            if (end == start) continue;
+            File folder = new File(searchPath.substring(start, end));
             if (folder.isDirectory() && new File(folder, file).isFile()) return folder.getAbsoluteFile();
         }
         return null;

@@ -16,15 +16,17 @@ final class NativeFile {
     final String sha256;
     private long[] crcAndSize;
 
-    NativeFile(String name, URL url, String sha256) {
+    /** CRC_AND_SIZE: as the jar entry records them, or null to find them when first asked. */
+    NativeFile(String name, URL url, String sha256, long[] crcAndSize) {
         this.name = name;
         this.url = url;
         this.sha256 = sha256;
+        this.crcAndSize = crcAndSize;
     }
 
     /** A file no descriptor lists (an engine in a jar of its own): its SHA-256 read from it. */
     static NativeFile unlisted(String name, URL url) throws IOException {
-        return new NativeFile(name, url, Contents.sha256(url));
+        return new NativeFile(name, url, Contents.sha256(url), null);
     }
 
     /** Whether FILE holds what the class path holds: the same size and CRC-32. */

@@ -5,6 +5,7 @@ import java.io.FileInputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
+import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.Files;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
@@ -69,12 +70,7 @@ final class OtherLoaders {
      */
     private static boolean place(Cache cache, Path own, Path original, long[] crcAndSize) throws IOException {
         if (Files.exists(own, LinkOption.NOFOLLOW_LINKS)) {
-            // The same file as one already loaded is as good as that one; any other must be ours, as loaded.
-            if (Files.isSameFile(own, original)
-                || (cache.whyNotPrivate(own, false) == null && Files.size(own) == crcAndSize[1]
-                    && Contents.crcAndSize(own)[0] == crcAndSize[0])) {
-                return true;
-            }
+            if (ready(cache, own, original, crcAndSize)) return true;
             try {
                 Files.delete(own);
             } catch (IOException e) {
@@ -85,6 +81,9 @@ final class OtherLoaders {
             Files.createLink(own, original);
             NativeLibrary.debug("linked " + own + " to " + original);
             return true;
+        } catch (FileAlreadyExistsException e) {
+            // Made meanwhile, by another class loader or JVM.
+            return ready(cache, own, original, crcAndSize);
         } catch (IOException | UnsupportedOperationException | SecurityException e) {
             NativeLibrary.debug("cannot link " + own + " to " + original + " (" + e + "): copying");
         }
@@ -105,5 +104,12 @@ final class OtherLoaders {
         } finally {
             Files.deleteIfExists(temp);
         }
+    }
+
+    /** The same file as ORIGINAL is as good as that one; any other must be this user's alone and hold the same. */
+    private static boolean ready(Cache cache, Path own, Path original, long[] crcAndSize) throws IOException {
+        return Files.isSameFile(own, original)
+            || (cache.whyNotPrivate(own, false) == null && Files.size(own) == crcAndSize[1]
+                && Contents.crcAndSize(own)[0] == crcAndSize[0]);
     }
 }
