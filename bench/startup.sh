@@ -91,12 +91,14 @@ python3 - "$work/wall.json" "$work/cold.json" "$(median path)" "$(median warm)" 
 import json, sys
 rows = json.load(open(sys.argv[1]))["results"] + json.load(open(sys.argv[2]))["results"]
 inside = {"java.library.path": sys.argv[3], "class path, warm cache": sys.argv[4], "class path, cold cache": sys.argv[5]}
-print("| way | median wall time, start to exit (ms) | min-max (ms) | first use of the class to the call's return, median (ms) |")
-print("|---|---:|---:|---:|")
+# The CPU time of a JVM (user and system, mean) changes less with the machine's load than its wall time.
+print("| way | median wall time, start to exit (ms) | min-max (ms) | CPU time of the JVM, mean (ms) | first use of the class to the call's return, median (ms) |")
+print("|---|---:|---:|---:|---:|")
 for r in rows:
     us = inside.get(r["command"])
-    print("| %s | %.1f | %.1f-%.1f | %s |" % (r["command"], r["median"] * 1000, r["min"] * 1000, r["max"] * 1000,
-                                          "-" if us is None else "%.1f" % (float(us) / 1000)))
+    print("| %s | %.1f | %.1f-%.1f | %.1f | %s |" % (r["command"], r["median"] * 1000, r["min"] * 1000, r["max"] * 1000,
+                                                  (r["user"] + r["system"]) * 1000,
+                                                  "-" if us is None else "%.1f" % (float(us) / 1000)))
 path = float(sys.argv[3]) / 1000
 print()
 print("inside the JVM, against java.library.path: warm cache %+.1f ms, cold cache %+.1f ms"
