@@ -74,7 +74,9 @@ final class Cache {
             folders.add(new Cache(Paths.get(property).toAbsolutePath().resolve(key), false, posix, me));
         } else {
             Path cache = userCache();
-            if (cache != null) folders.add(new Cache(cache.resolve(NativeLibrary.LIBRARY).resolve(key), true, posix, me));
+            if (cache != null) {
+                folders.add(new Cache(cache.resolve(NativeLibrary.LIBRARY).resolve(key), true, posix, me));
+            }
         }
         String user = System.getProperty("user.name", "").replaceAll("[^A-Za-z0-9._-]", "_");
         Path tmp = Paths.get(System.getProperty("java.io.tmpdir")).toAbsolutePath();
@@ -221,7 +223,7 @@ final class Cache {
         }
     }
 
-    /** Why the system could not map a library from the folder, when it is a noexec mount or looks like one; else null. */
+    /** Why the system could not map a library from the folder: a noexec mount or what looks like one; else null. */
     String whyNotMapped(UnsatisfiedLinkError e) {
         String reported = NativeLibrary.oneLine(e).toLowerCase(Locale.ROOT);
         if (Mounts.noexec(dir)) {

@@ -144,7 +144,8 @@ final class ClassPathNatives {
             } catch (Cache.Unusable | IOException e) {
                 String why = e.getMessage();
                 NativeLibrary.debug("cannot use " + cache.dir + ": " + why);
-                tried.add(new Messages.Tried(cache.dir, why, false, e instanceof Cache.Unusable && ((Cache.Unusable) e).readOnly));
+                boolean readOnly = e instanceof Cache.Unusable && ((Cache.Unusable) e).readOnly;
+                tried.add(new Messages.Tried(cache.dir, why, false, readOnly));
             } catch (UnsatisfiedLinkError e) {
                 String why = cache.whyNotMapped(e);
                 if (why == null) {
@@ -157,15 +158,15 @@ final class ClassPathNatives {
         }
         String message = loadedElsewhere != null
             ? Messages.noFileOfItsOwn(libraryFile, loadedElsewhere, tried)
-            : Messages.nowhere(Messages.cannot(libraryFile) + " from the class path" + source + ": no folder could take it.",
-                               tried);
+            : Messages.nowhere(Messages.cannot(libraryFile) + " from the class path" + source
+                                   + ": no folder could take it.", tried);
         throw NativeLibrary.failure(message, lastError);
     }
 
     static UnsatisfiedLinkError explained(String loading, String took, String failedFile, String libraryFile,
                                           String engineFile, boolean engineBeside, UnsatisfiedLinkError e) {
-        return NativeLibrary.failure(Messages.classPath(loading, took, failedFile, libraryFile, engineFile, engineBeside,
-                                                        NativeLibrary.oneLine(e)), e);
+        return NativeLibrary.failure(Messages.classPath(loading, took, failedFile, libraryFile, engineFile,
+                                                        engineBeside, NativeLibrary.oneLine(e)), e);
     }
 
     /** Natives of other platforms only, or none: System.loadLibrary may still find one; else says what is missing. */

@@ -30,7 +30,8 @@ final class Extraction {
                         NativeLibrary.debug(target + " is there, the same as the class path's (size and CRC-32)");
                         continue;
                     }
-                    NativeLibrary.debug("replacing " + target + ": " + (why != null ? why : "it differs from the class path's"));
+                    NativeLibrary.debug("replacing " + target + ": "
+                                        + (why != null ? why : "it differs from the class path's"));
                 }
                 write(cache, n, target);
             } catch (IOException e) {

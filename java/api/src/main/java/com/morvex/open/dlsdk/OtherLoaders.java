@@ -61,7 +61,8 @@ final class OtherLoaders {
                 NativeLibrary.debug(own + " is loaded by another class loader too");
             }
         }
-        throw new Cache.Unusable("" + MOST + " files of its own, each loaded by another class loader", false, false, null);
+        throw new Cache.Unusable(MOST + " files of its own, each loaded by another class loader", false, false,
+                                 null);
     }
 
     /**
