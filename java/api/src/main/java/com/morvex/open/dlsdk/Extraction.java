@@ -18,9 +18,13 @@ import java.util.List;
 final class Extraction {
     private Extraction() {}
 
-    /** Makes the folder and puts each of the natives there; checks the folder and the files right before loading. */
+    /**
+     * Makes the folder and puts each of the natives there; the folder and the files are checked right
+     * before loading (once more after anything was written).
+     */
     static void extract(Cache cache, List<NativeFile> natives) throws Cache.Unusable {
         cache.make();
+        boolean wrote = false;
         for (NativeFile n : natives) {
             Path target = cache.dir.resolve(n.name);
             try {
@@ -34,10 +38,12 @@ final class Extraction {
                                         + (why != null ? why : "it differs from the class path's"));
                 }
                 write(cache, n, target);
+                wrote = true;
             } catch (IOException e) {
                 throw cache.unusable("cannot write " + n.name, e);
             }
         }
+        if (!wrote) return;
         cache.checkFolders();
         for (NativeFile n : natives) cache.checkFile(cache.dir.resolve(n.name));
     }
