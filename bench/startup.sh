@@ -3,17 +3,19 @@
 #
 # Time from a JVM's start to its first call through the library, the library (and the stand-in engine)
 # loaded from a folder of java.library.path, or taken from the natives jar on the class path with a warm
-# cache (the copy there checked against its SHA-256, then loaded) and with a cold one (extracted first).
-# Each way runs RUNS fresh JVMs; hyperfine gives the median wall time of each, and the JVMs themselves
-# print how long the first use of the class took, from loading to the call's return (median of RUNS).
+# cache (the copy there compared with the jar's entry by size and CRC-32, then loaded) and with a cold
+# one (extracted and checked against the descriptor's SHA-256 first). Each way runs RUNS fresh JVMs;
+# hyperfine gives the median wall time of each, and the JVMs themselves print how long the first use of
+# the class took, from loading to the call's return (median of RUNS). The ways run side by side in one
+# run, so that they share the machine's load, which the summary gives.
 #
 #   bench/startup.sh [RUNS]     default 40
 #
-# BENCH_JAVA picks the java (default: Debian's JDK 17, which the JVM tests run on). Uses the dev build's
-# library without its debug information (90 KB; BENCH_KEEP_DEBUG=1 keeps it: 1.7 MB; the release build's
-# is 390 KB: the check's hashing time follows the size) in a natives jar of its own, and the stand-in engine from a folder of
-# java.library.path, as a user with an engine of their own would. Installs hyperfine (a Debian package)
-# when it is missing. Results go to build/dev/bench-startup/.
+# BENCH_JAVA picks the java (default: Debian's JDK 17, which the JVM tests run on). Uses the release
+# build's library (preset linux-release, as shipped) in a natives jar of the project's version, and the
+# stand-in engine from a folder of java.library.path, as a user with an engine of their own would; the
+# API classes and the engine from the dev build. Installs hyperfine (a Debian package) when it is
+# missing. Results go to build/dev/bench-startup/.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -27,6 +29,9 @@ fi
 build=$root/build/dev
 cmake --preset dev >/dev/null
 cmake --build --preset dev --target jni_pelorn_test_natives trov_dlsdk trov_dlsdk_types >&2
+cmake --preset linux-release >/dev/null
+cmake --build --preset linux-release --target jni_pelorn >&2
+release=$root/build/linux-release/lib/libjni_pelorn.so
 java=${BENCH_JAVA:-/usr/lib/jvm/java-17-openjdk-amd64/bin/java}
 [ -x "$java" ] || java=$(command -v java)
 api=$build/java/trov_dlsdk.jar:$build/java/trov_dlsdk_types.jar
@@ -38,16 +43,14 @@ mkdir -p "$work/classes" "$work/lib" "$work/engine"
 javac --release 8 -encoding UTF-8 -Xlint:all -Werror -cp "$api" -d "$work/classes" bench/startup/FirstCall.java 2>&1 |
     grep -v 'source value 8 is obsolete\|target value 8 is obsolete\|To suppress warnings about obsolete' >&2 || true
 # java.library.path: the library and the engine in one folder. Class path: the library in a natives
-# jar, the engine alone in a folder of java.library.path.
-if [ "${BENCH_KEEP_DEBUG:-0}" = 1 ]; then
-    cp "$build/lib/libjni_pelorn.so" "$work/lib/"
-else
-    strip --strip-debug -o "$work/lib/libjni_pelorn.so" "$build/lib/libjni_pelorn.so"
-fi
+# jar of the version the API classes take, the engine alone in a folder of java.library.path.
+cp "$release" "$work/lib/"
 cp "$build/lib/libpelorn.so" "$work/lib/"
 cp "$build/lib/libpelorn.so" "$work/engine/"
-natives=$work/jni_pelorn-api-natives-$platform.jar
-bash release/natives-jar.sh --out "$natives" --platform "$platform" --version 0.0.0-bench --date 2026-01-01T00:00:00Z \
+# The version of the dev build's own natives jar, which its API classes take.
+version=$(ls "$build"/java/jni_pelorn-api-*-natives-"$platform".jar | sed "s/.*jni_pelorn-api-\(.*\)-natives-$platform\.jar/\1/")
+natives=$work/jni_pelorn-api-$version-natives-$platform.jar
+bash release/natives-jar.sh --out "$natives" --platform "$platform" --version "$version" --date 2026-01-01T00:00:00Z \
     "$work/lib/libjni_pelorn.so"
 cp=$work/classes:$api
 main=com.morvex.open.dlsdk.bench.startup.FirstCall
@@ -67,22 +70,37 @@ hyperfine -N --style basic --warmup 1 --runs "$runs" --export-json "$work/cold.j
     -n "class path, cold cache" "$cold_run" >&2
 
 # In the JVM: from the first use of the class to the first call's return.
-inside() {
+# The three ways in turn, round by round, so that a change of the machine's load falls on all of them.
+rounds() {
     i=0
     while [ $i -lt "$runs" ]; do
-        [ "$1" = cold ] && rm -rf "$work/cold"
-        eval "\$${1}_run" | sed -n 's/^first-call-us //p'
+        for way in path warm cold; do
+            [ $way = cold ] && rm -rf "$work/cold"
+            eval "\$${way}_run" | sed -n "s/^first-call-us /$way /p"
+        done
         i=$((i + 1))
-    done | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+    done >"$work/inside.txt"
 }
-python3 - "$work/wall.json" "$work/cold.json" "$(inside path)" "$(inside warm)" "$(inside cold)" <<'PY' | tee -a "$work/summary.txt"
+rounds
+median() {
+    sed -n "s/^$1 //p" "$work/inside.txt" | sort -n |
+        awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
+}
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$work/summary.txt"
+python3 - "$work/wall.json" "$work/cold.json" "$(median path)" "$(median warm)" "$(median cold)" <<'PY' | tee -a "$work/summary.txt"
 import json, sys
 rows = json.load(open(sys.argv[1]))["results"] + json.load(open(sys.argv[2]))["results"]
 inside = {"java.library.path": sys.argv[3], "class path, warm cache": sys.argv[4], "class path, cold cache": sys.argv[5]}
-print("| way | median wall time, start to exit (ms) | min-max (ms) | first use of the class to the call's return, median (ms) |")
-print("|---|---:|---:|---:|")
+# The CPU time of a JVM (user and system, mean) changes less with the machine's load than its wall time.
+print("| way | median wall time, start to exit (ms) | min-max (ms) | CPU time of the JVM, mean (ms) | first use of the class to the call's return, median (ms) |")
+print("|---|---:|---:|---:|---:|")
 for r in rows:
     us = inside.get(r["command"])
-    print("| %s | %.1f | %.1f-%.1f | %s |" % (r["command"], r["median"] * 1000, r["min"] * 1000, r["max"] * 1000,
-                                          "-" if us is None else "%.1f" % (float(us) / 1000)))
+    print("| %s | %.1f | %.1f-%.1f | %.1f | %s |" % (r["command"], r["median"] * 1000, r["min"] * 1000, r["max"] * 1000,
+                                                  (r["user"] + r["system"]) * 1000,
+                                                  "-" if us is None else "%.1f" % (float(us) / 1000)))
+path = float(sys.argv[3]) / 1000
+print()
+print("inside the JVM, against java.library.path: warm cache %+.1f ms, cold cache %+.1f ms"
+      % (float(sys.argv[4]) / 1000 - path, float(sys.argv[5]) / 1000 - path))
 PY

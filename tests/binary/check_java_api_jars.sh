@@ -5,7 +5,8 @@
 # module descriptor at the root (a natives jar's), which has that of Java 9 (53): Java 8 never reads it.
 # Given a module name, the first jar is the installed jar API_JAR: it is that explicit module (its
 # descriptor META-INF/versions/9/module-info.class), names it in its manifest too
-# (Automatic-Module-Name), and has its sources jar (a .java for each of its top-level classes, the
+# (Automatic-Module-Name), gives its version there (Implementation-Version, as its file name and the
+# loader's classes give it), and has its sources jar (a .java for each of its top-level classes, the
 # descriptor's at the root) and its Javadoc jar beside it, named API_JAR with -sources and -javadoc
 # before ".jar"; each of these three carries LICENSE and NOTICE of NOTICES_DIR, unchanged, as
 # META-INF/LICENSE and META-INF/NOTICE, and lists its entries as the reproducible rewrite leaves them
@@ -93,6 +94,17 @@ if printf '%s\n' "$described" | grep -q "^$module jar:.*!/META-INF/versions/9/mo
 else
     fail "$api_jar: no META-INF/versions/9/module-info.class describing the module $module: $described"
 fi
+# Its version, which its file name carries: in the manifest, and in the loader's classes, which take
+# natives of that version only.
+version=${api_jar##*/jni_pelorn-api-}
+version=${version%.jar}
+if tr -d '\r' <"$manifest" | grep -q -x "Implementation-Version: $version"; then
+    echo "$api_jar: Implementation-Version: $version"
+else
+    fail "$api_jar: the manifest does not give the version $version as Implementation-Version"
+fi
+grep -q -F "$version" "$work/1/com/morvex/open/dlsdk/ApiVersion.class" ||
+    fail "$api_jar: ApiVersion.class does not hold the version $version"
 base=${api_jar%.jar}
 unpack "$base-sources.jar" "$work/sources"
 for class in $(cd "$work/1" && find . -name '*.class' ! -name '*$*' | sort); do

@@ -68,6 +68,7 @@ final class ClassPathChild {
     final List<String> classPath = new ArrayList<String>();
     final Map<String, String> properties = new LinkedHashMap<String, String>();
     final Map<String, String> environment = new LinkedHashMap<String, String>();
+    final List<String> args = new ArrayList<String>();
     String libraryPath = "";
 
     static String property(String name) {
@@ -104,6 +105,12 @@ final class ClassPathChild {
         return this;
     }
 
+    /** Arguments to ClassPathProbe. */
+    ClassPathChild args(Object... words) {
+        for (Object w : words) args.add(w.toString());
+        return this;
+    }
+
     ClassPathChild libraryPath(Object folder) {
         libraryPath = folder.toString();
         return this;
@@ -126,6 +133,7 @@ final class ClassPathChild {
         command.add("-cp");
         command.add(String.join(File.pathSeparator, cp));
         command.add(ClassPathProbe.class.getName());
+        command.addAll(args);
         ProcessBuilder child = new ProcessBuilder(command).redirectErrorStream(true).redirectOutput(log.toFile());
         // The child finds an engine and a cache folder only where the case puts them.
         for (String name : Arrays.asList("LD_LIBRARY_PATH", "DYLD_LIBRARY_PATH", "XDG_CACHE_HOME", "LOCALAPPDATA")) {
@@ -188,6 +196,7 @@ final class ClassPathChild {
         final List<String> probe = new ArrayList<String>();
         final List<String> mapped = new ArrayList<String>();
         final List<String> message = new ArrayList<String>();
+        final List<String> loaders = new ArrayList<String>();
         String cause = "";
 
         Result(String output) {
@@ -200,6 +209,7 @@ final class ClassPathChild {
                 if (p.startsWith("mapped ")) mapped.add(real(p.substring(7)));
                 if (p.startsWith("message ")) message.add(p.substring(8));
                 if (p.startsWith("cause ")) cause = p.substring(6);
+                if (p.startsWith("loader ")) loaders.add(p.substring(7));
             }
         }
 

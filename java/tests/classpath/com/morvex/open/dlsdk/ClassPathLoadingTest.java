@@ -31,6 +31,7 @@ import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardOpenOption;
+import java.nio.file.attribute.FileTime;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
 import java.util.ArrayDeque;
@@ -39,6 +40,7 @@ import java.util.Arrays;
 import java.util.Deque;
 import java.util.List;
 import java.util.Set;
+import java.util.regex.Pattern;
 import java.util.stream.Stream;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipOutputStream;
@@ -49,6 +51,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /**
  * TrovDownloadAPI takes the library (and the engine) from a natives jar on the class path when no folder
@@ -138,16 +141,21 @@ class ClassPathLoadingTest {
         assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
     }
 
+    /** Bytes in the middle of the cached library changed in place, its size kept, and its time too where asked. */
     @Tag("every-jvm")
-    @Test
-    void replacesAnAlteredCopyBeforeLoading() throws Exception {
+    @ParameterizedTest(name = "modification time put back: {0}")
+    @ValueSource(booleans = {false, true})
+    void replacesAnAlteredCopyBeforeLoading(boolean timePutBack) throws Exception {
         Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
         ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        // Bytes in the middle of the library changed, its size kept.
+        FileTime time = Files.getLastModifiedTime(dir.resolve(LIBRARY));
         byte[] bytes = Files.readAllBytes(dir.resolve(LIBRARY));
         bytes[bytes.length / 2] ^= 1;
-        Files.write(dir.resolve(LIBRARY), bytes);
+        try (OutputStream out = Files.newOutputStream(dir.resolve(LIBRARY), StandardOpenOption.WRITE)) {
+            out.write(bytes);
+        }
+        if (timePutBack) Files.setLastModifiedTime(dir.resolve(LIBRARY), time);
         run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
         assertEquals(sha256(LIB_DIR.resolve(LIBRARY)), sha256(dir.resolve(LIBRARY)));
         assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
@@ -438,6 +446,106 @@ class ClassPathLoadingTest {
             "windows-x86 needs a 32-bit JVM", "System.loadLibrary(\"jni_pelorn\") found none either");
     }
 
+    /** A jar whose descriptor names another version than the API's. */
+    Path ofVersion(String version) throws IOException {
+        String ours = ClassPathChild.descriptor(NATIVES_WITH_ENGINE).getProperty("version");
+        return ClassPathChild.rewrite(NATIVES_WITH_ENGINE, root.resolve("natives-" + version + ".jar"), (entry, bytes) -> {
+            if (entry.endsWith("natives.properties")) {
+                bytes = new String(bytes, StandardCharsets.ISO_8859_1).replace("version=" + ours, "version=" + version)
+                            .getBytes(StandardCharsets.ISO_8859_1);
+            }
+            return new Object[] {entry, bytes};
+        });
+    }
+
+    /** Natives of another version are passed over for those of the API's own; alone, the error names both. */
+    @Test
+    void nativesOfAnotherVersion() throws Exception {
+        String ours = ClassPathChild.descriptor(NATIVES_WITH_ENGINE).getProperty("version");
+        Path older = ofVersion("0.0.9");
+        Path newer = ofVersion("99.0");
+        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+        run(inCase(older).jar(NATIVES_WITH_ENGINE).jar(newer)).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
+        assertEquals(Arrays.asList(dir.getFileName().toString()), list(root.resolve("cache")));
+
+        run(inCase(older).jar(newer)).assertFailed(
+            "Cannot load " + LIBRARY + " for com.morvex.open.dlsdk.TrovDownloadAPI " + ours
+                + " from the class path: it holds natives for " + PLATFORM + " of another version only:",
+            "version 0.0.9 in jar:" + older.toFile().toURI() + "!/", "version 99.0 in jar:" + newer.toFile().toURI() + "!/",
+            "The natives must be of the API's own version, " + ours + ".",
+            "Put jni_pelorn-api-" + ours + "-natives-" + PLATFORM + ".jar (Maven classifier natives-" + PLATFORM
+                + ") on the class path in their place.");
+    }
+
+    /**
+     * Each class loader that loads the class gets the library, on both routes: the application's, two more
+     * alive at once, then four made and dropped in turn, every method called through each. Those after
+     * the first take hard links of their own, which the system maps as the same file; the next run reuses
+     * them.
+     */
+    @Tag("every-jvm")
+    @ParameterizedTest(name = "{0}")
+    @ValueSource(strings = {"class path", "java.library.path"})
+    void everyClassLoaderGetsTheLibrary(String route) throws Exception {
+        ClassPathChild child;
+        Path library;
+        Path engine;
+        if (route.equals("class path")) {
+            child = inCase(NATIVES_WITH_ENGINE).args("loaders", 4, NATIVES_WITH_ENGINE);
+            Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
+            library = dir.resolve(LIBRARY);
+            engine = dir.resolve(ENGINE);
+        } else {
+            Path lib = engineFolder();
+            Files.copy(LIB_DIR.resolve(LIBRARY), lib.resolve(LIBRARY));
+            child = child().set("jni_pelorn.cache", root.resolve("cache")).libraryPath(lib).args("loaders", 4)
+                        .set("java.io.tmpdir", Files.createDirectories(root.resolve("tmp")));
+            library = lib.resolve(LIBRARY);
+            engine = lib.resolve(ENGINE);
+        }
+        List<String> files = null;
+        for (int run = 1; run <= 2; run++) {
+            ClassPathChild.Result result = run(child);
+            result.assertLoaded(library, engine);
+            assertEquals(7, result.loaders.size(), result.shown);
+            for (String line : result.loaders) assertTrue(line.matches("[a-z 0-9]+: 17 calls, version 0 .+"), line);
+            // The cache's one version folder: the natives (class path) and the files of the loaders' own.
+            List<String> cache = list(root.resolve("cache"));
+            assertEquals(1, cache.size(), cache.toString());
+            List<String> now = list(root.resolve("cache").resolve(cache.get(0)));
+            List<String> own = new ArrayList<String>(now);
+            own.removeAll(Arrays.asList(LIBRARY, ENGINE));
+            // Two alive with the application's at once: at least two of their own; at most one per loader made.
+            assertTrue(own.size() >= 2 && own.size() <= 6, now.toString());
+            int dot = LIBRARY.lastIndexOf('.');
+            String ofItsOwn = Pattern.quote(LIBRARY.substring(0, dot)) + "-[0-9]+" + Pattern.quote(LIBRARY.substring(dot));
+            for (String name : own) assertTrue(name.matches(ofItsOwn), name);
+            if (files != null) assertEquals(files, now, "the next run makes no new ones");
+            files = now;
+        }
+    }
+
+    /** Where no file of its own can be made for a further class loader, the error says so and why. */
+    @Test
+    void noFileOfItsOwnForAFurtherClassLoader() throws Exception {
+        Path lib = engineFolder();
+        Files.copy(LIB_DIR.resolve(LIBRARY), lib.resolve(LIBRARY));
+        Path notAFolder = Files.write(root.resolve("not-a-folder"), new byte[1]);
+        ClassPathChild.Result result = run(child().libraryPath(lib).set("jni_pelorn.cache", notAFolder)
+                                               .set("java.io.tmpdir", notAFolder).args("loaders", 0));
+        assertEquals("failed", result.probe.get(0), result.shown);
+        String message = String.join("\n", result.message);
+        for (String text : Arrays.asList(
+                 "Cannot load " + LIBRARY + " for com.morvex.open.dlsdk.TrovDownloadAPI for this class loader: another"
+                     + " class loader of this JVM has loaded " + lib.resolve(LIBRARY),
+                 "no link or copy of it could be made for this one.", "Tried " + notAFolder + File.separator,
+                 "cannot make the folder", "Set -Djni_pelorn.cache=FOLDER")) {
+            assertTrue(message.contains(text), text + " in\n" + result.shown);
+        }
+        assertEquals(1, result.loaders.size(), result.shown);
+        assertTrue(result.loaders.get(0).startsWith("application: 17 calls, version 0 "), result.shown);
+    }
+
     @Test
     void aDamagedJarIsNotLoaded() throws Exception {
         Path jar = ClassPathChild.rewrite(NATIVES_WITH_ENGINE, root.resolve("damaged.jar"), (entry, bytes) -> {
@@ -466,8 +574,8 @@ class ClassPathLoadingTest {
                     "natives " + PLATFORM + " ", "engine: the engine " + ENGINE + " beside it in ",
                     "extracting into " + dir, "extracted " + dir.resolve(LIBRARY), "extracted " + dir.resolve(ENGINE),
                     "loading the engine " + dir.resolve(ENGINE), "loading " + dir.resolve(LIBRARY), "loaded");
-        assertSteps(second, dir.resolve(LIBRARY) + " is there with its SHA-256",
-                    dir.resolve(ENGINE) + " is there with its SHA-256", "loaded");
+        assertSteps(second, dir.resolve(LIBRARY) + " is there, the same as the class path's",
+                    dir.resolve(ENGINE) + " is there, the same as the class path's", "loaded");
         assertFalse(second.output.contains("extracted"), second.shown);
     }
 

@@ -20,6 +20,7 @@ import java.nio.file.Paths;
 import java.util.ArrayDeque;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.Comparator;
 import java.util.Deque;
 import java.util.LinkedHashMap;
 import java.util.List;
@@ -198,10 +199,9 @@ class LoadingTest {
             new Case("no library on the path: a class loader's own lookup finds it", Where.RUN_PATH,
                      folders("elsewhere", BOTH, "empty", Lists.of()), Lists.of("empty"), null, null, "own-lookup",
                      "elsewhere", Expect.loadedFrom("elsewhere")),
+            // The second takes a hard link of its own in the cache, which the system maps as the same file.
             new Case("a second class loader", Where.ANYWHERE, folders("a", BOTH), Lists.of("a"), null, null,
-                     "two-loaders", null,
-                     Expect.failed("already loaded in another classloader",
-                                   "Likely reason: a JVM loads a native library for one class loader only")));
+                     "two-loaders", null, Expect.loadedFrom("a")));
     }
 
     @ParameterizedTest(name = "{0}")
@@ -211,8 +211,9 @@ class LoadingTest {
         // Removed file by file, as made: the i386 JVM under qemu-i386 cannot list a folder here ("Value
         // too large for defined data type"), so JUnit's @TempDir could not clean up after it.
         Deque<Path> made = new ArrayDeque<>();
+        Path root = null;
         try {
-            Path root = Files.createTempDirectory("loading").toRealPath();
+            root = Files.createTempDirectory("loading").toRealPath();
             made.push(root);
             for (Map.Entry<String, List<Lib>> folder : c.folders.entrySet()) {
                 Path dir = Files.createDirectory(root.resolve(folder.getKey()));
@@ -222,6 +223,14 @@ class LoadingTest {
             made.push(Files.write(root.resolve("file"), "not a folder".getBytes(StandardCharsets.UTF_8)));
             run(c, root);
         } finally {
+            // The cache of a class loader's own files, where one was made.
+            if (root != null && Files.isDirectory(root.resolve("cache"))) {
+                try (Stream<Path> cached = Files.walk(root.resolve("cache"))) {
+                    for (Path p : cached.sorted(Comparator.reverseOrder()).collect(Collectors.toList())) Files.delete(p);
+                } catch (IOException e) {
+                    // left in the system's temporary folder
+                }
+            }
             // A folder that the child added to (a crash report) stays, rather than hide the test's failure.
             while (!made.isEmpty()) {
                 try {
@@ -251,6 +260,7 @@ class LoadingTest {
 
         List<String> command = new ArrayList<>(launcher());
         command.addAll(Lists.of("-Xcheck:jni", "-Djava.library.path=" + String.join(File.pathSeparator, path),
+                               "-Djni_pelorn.cache=" + root.resolve("cache"),
                                "-cp", System.getProperty("java.class.path"), LoadProbe.class.getName(), c.mode));
         if (c.target != null) command.add(root.resolve(c.target).resolve(LIBRARY).toString());
         ProcessBuilder child = new ProcessBuilder(command)

@@ -16,7 +16,7 @@ import org.junit.jupiter.api.Test;
  */
 class Sha256Test {
     private static byte[] ours(byte[] data, int piece) {
-        NativeLibrary.Sha256 digest = new NativeLibrary.Sha256();
+        Sha256 digest = new Sha256();
         for (int at = 0; at < data.length; at += piece) {
             digest.update(data, at, Math.min(piece, data.length - at));
         }
@@ -37,7 +37,7 @@ class Sha256Test {
         };
         for (String[] v : vectors) {
             byte[] data = v[0].getBytes(StandardCharsets.US_ASCII);
-            assertEquals(v[1], NativeLibrary.ClassPath.hex(ours(data, Math.max(1, data.length))), v[0]);
+            assertEquals(v[1], Contents.hex(ours(data, Math.max(1, data.length))), v[0]);
         }
     }
 

@@ -1,0 +1,238 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
+package com.morvex.open.dlsdk;
+
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.AccessDeniedException;
+import java.nio.file.FileAlreadyExistsException;
+import java.nio.file.FileSystemException;
+import java.nio.file.FileSystems;
+import java.nio.file.Files;
+import java.nio.file.LinkOption;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.nio.file.attribute.FileAttribute;
+import java.nio.file.attribute.PosixFileAttributes;
+import java.nio.file.attribute.PosixFilePermission;
+import java.nio.file.attribute.PosixFilePermissions;
+import java.nio.file.attribute.UserPrincipal;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.Map;
+import java.util.Set;
+import java.util.TreeMap;
+import java.util.concurrent.atomic.AtomicLong;
+
+/**
+ * The per-user cache the natives are extracted into: its folders, in the order tried, each version
+ * folder made this user's alone, and the check that refuses whatever another user could have written.
+ */
+final class Cache {
+    static final String PROPERTY = "jni_pelorn.cache";
+    private static final AtomicLong TEMP_COUNTER = new AtomicLong();
+
+    /** The folder one set of files goes to: the natives' version and platform and a hash of their contents. */
+    final Path dir;
+    /** Whether the folder holding DIR must be this user's alone too: one the property names may be shared. */
+    final boolean privateParent;
+    final boolean posix;
+    final UserPrincipal me;
+
+    private Cache(Path dir, boolean privateParent, boolean posix, UserPrincipal me) {
+        this.dir = dir;
+        this.privateParent = privateParent;
+        this.posix = posix;
+        this.me = me;
+    }
+
+    /** A folder that cannot serve: not writable, someone else's, or on a noexec mount. */
+    static final class Unusable extends Exception {
+        private static final long serialVersionUID = 1L;
+        final boolean noexec;
+        final boolean readOnly;
+
+        Unusable(String why, boolean noexec, boolean readOnly, Throwable cause) {
+            super(why, cause);
+            this.noexec = noexec;
+            this.readOnly = readOnly;
+        }
+    }
+
+    /**
+     * The version folders named KEY that may be tried, in order: in the cache (jni_pelorn.cache, else the
+     * user's cache folder), then in a folder of this user's own in java.io.tmpdir.
+     */
+    static List<Cache> folders(String key) {
+        List<Cache> folders = new ArrayList<Cache>();
+        boolean posix = FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
+        UserPrincipal me = posix ? currentUser() : null;
+        String property = System.getProperty(PROPERTY, "");
+        if (!property.isEmpty()) {
+            folders.add(new Cache(Paths.get(property).toAbsolutePath().resolve(key), false, posix, me));
+        } else {
+            Path cache = userCache();
+            if (cache != null) {
+                folders.add(new Cache(cache.resolve(NativeLibrary.LIBRARY).resolve(key), true, posix, me));
+            }
+        }
+        String user = System.getProperty("user.name", "").replaceAll("[^A-Za-z0-9._-]", "_");
+        Path tmp = Paths.get(System.getProperty("java.io.tmpdir")).toAbsolutePath();
+        folders.add(new Cache(tmp.resolve(NativeLibrary.LIBRARY + "-" + user).resolve(key), true, posix, me));
+        return folders;
+    }
+
+    /** The user's cache folder: $XDG_CACHE_HOME or ~/.cache, ~/Library/Caches, %LOCALAPPDATA%. */
+    static Path userCache() {
+        String os = Platform.current();
+        String home = System.getProperty("user.home", "");
+        if (os.startsWith("windows-")) {
+            String local = System.getenv("LOCALAPPDATA");
+            if (local != null && !local.isEmpty()) return Paths.get(local);
+            return home.isEmpty() ? null : Paths.get(home, "AppData", "Local");
+        }
+        if (os.startsWith("macos-")) return home.isEmpty() ? null : Paths.get(home, "Library", "Caches");
+        String xdg = System.getenv("XDG_CACHE_HOME");
+        // The XDG rules ignore a relative path.
+        if (xdg != null && xdg.startsWith("/")) return Paths.get(xdg);
+        return home.isEmpty() ? null : Paths.get(home, ".cache");
+    }
+
+    /** The name of a version folder: version, platform, and 16 hexadecimal digits of a SHA-256 over the natives. */
+    static String key(String version, String platform, List<NativeFile> natives) {
+        Map<String, String> sorted = new TreeMap<String, String>();
+        for (NativeFile n : natives) sorted.put(n.name, n.sha256);
+        Sha256 digest = new Sha256();
+        for (Map.Entry<String, String> e : sorted.entrySet()) {
+            byte[] line = (e.getKey() + "=" + e.getValue() + "\n").getBytes(StandardCharsets.UTF_8);
+            digest.update(line, 0, line.length);
+        }
+        return version + "-" + platform + "-" + Contents.hex(digest.digest()).substring(0, 16);
+    }
+
+    /** Makes the version folder (owner-only where the file system is POSIX) and checks it. */
+    void make() throws Unusable {
+        try {
+            if (Files.isDirectory(dir, LinkOption.NOFOLLOW_LINKS)) {
+                // made before: checked below
+            } else if (posix) {
+                FileAttribute<Set<PosixFilePermission>> owner =
+                    PosixFilePermissions.asFileAttribute(PosixFilePermissions.fromString("rwx------"));
+                Files.createDirectories(dir.getParent(), owner);
+                try {
+                    Files.createDirectory(dir, owner);
+                } catch (FileAlreadyExistsException e) {
+                    // made before, by this user or another JVM now: checked below
+                }
+            } else {
+                Files.createDirectories(dir);
+            }
+        } catch (IOException e) {
+            throw unusable("cannot make the folder", e);
+        }
+        checkFolders();
+    }
+
+    /** Refuses the version folder (and its parent, where it must be private) if another user could have written it. */
+    void checkFolders() throws Unusable {
+        if (!posix) return;
+        if (privateParent) check(dir.getParent(), true);
+        check(dir, true);
+    }
+
+    /** Refuses a file of the folder another user could have written. */
+    void checkFile(Path file) throws Unusable {
+        if (posix) check(file, false);
+    }
+
+    private void check(Path path, boolean folder) throws Unusable {
+        String why = whyNotPrivate(path, folder);
+        if (why != null) throw new Unusable("refused: " + why, false, false, null);
+    }
+
+    /** Why another user could have written PATH (not ours, writable by others, a link), or null. */
+    String whyNotPrivate(Path path, boolean folder) {
+        if (!posix) return null;
+        PosixFileAttributes attributes;
+        try {
+            attributes = Files.readAttributes(path, PosixFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
+        } catch (IOException e) {
+            return path + " cannot be read: " + e;
+        }
+        if (attributes.isSymbolicLink()) return path + " is a symbolic link";
+        if (folder ? !attributes.isDirectory() : !attributes.isRegularFile()) {
+            return path + " is not a " + (folder ? "folder" : "file");
+        }
+        if (me != null && !me.equals(attributes.owner())) {
+            return path + " belongs to " + attributes.owner().getName() + ", not to " + me.getName();
+        }
+        Set<PosixFilePermission> permissions = attributes.permissions();
+        if (permissions.contains(PosixFilePermission.GROUP_WRITE)
+            || permissions.contains(PosixFilePermission.OTHERS_WRITE)) {
+            return path + " is writable by others (" + PosixFilePermissions.toString(permissions) + ")";
+        }
+        return null;
+    }
+
+    /**
+     * A new file of a unique name in the folder (which is this user's alone), for NAME, made owner-only
+     * and open for writing. Named here rather than by Files.createTempFile, whose SecureRandom costs a
+     * cold JVM tens of milliseconds, and made and written through java.io, which, unlike the NIO
+     * channels, a JVM has started already.
+     */
+    Path newTemp(String name, OutputStream[] out) throws IOException {
+        for (;;) {
+            Path temp = dir.resolve("." + name + "." + Long.toHexString(System.nanoTime()) + "-"
+                                    + TEMP_COUNTER.incrementAndGet() + ".tmp");
+            if (!temp.toFile().createNewFile()) continue;
+            if (posix) Files.setPosixFilePermissions(temp, PosixFilePermissions.fromString("rwx------"));
+            out[0] = new FileOutputStream(temp.toFile());
+            return temp;
+        }
+    }
+
+    Unusable unusable(String what, IOException e) {
+        String reason = e instanceof FileSystemException && ((FileSystemException) e).getReason() != null
+                            ? ((FileSystemException) e).getFile() + ": " + ((FileSystemException) e).getReason()
+                            : e.toString();
+        boolean readOnly = String.valueOf(e.getMessage()).contains("Read-only file system") || Mounts.readOnly(dir);
+        boolean denied = e instanceof AccessDeniedException;
+        return new Unusable(what + " (" + (readOnly ? "a read-only file system" : denied ? "not writable" : "failed")
+                                + "): " + reason, false, readOnly, e);
+    }
+
+    /** The user this JVM runs as, or null when it cannot be told. */
+    private static UserPrincipal currentUser() {
+        try {
+            return FileSystems.getDefault().getUserPrincipalLookupService().lookupPrincipalByName(
+                System.getProperty("user.name", ""));
+        } catch (IOException | RuntimeException e) {
+            // No name for this user (a container's bare uid): the owner of what this process makes.
+        }
+        try {
+            Path probe = Files.createTempFile(NativeLibrary.LIBRARY, ".owner");
+            try {
+                return Files.getOwner(probe);
+            } finally {
+                Files.deleteIfExists(probe);
+            }
+        } catch (IOException | RuntimeException e) {
+            return null;
+        }
+    }
+
+    /** Why the system could not map a library from the folder: a noexec mount or what looks like one; else null. */
+    String whyNotMapped(UnsatisfiedLinkError e) {
+        String reported = NativeLibrary.oneLine(e).toLowerCase(Locale.ROOT);
+        if (Mounts.noexec(dir)) {
+            return "on a noexec mount (" + Mounts.mountPoint(dir) + "), where no library can be loaded: "
+                + NativeLibrary.oneLine(e);
+        }
+        if (reported.contains("failed to map segment") || reported.contains("operation not permitted")) {
+            return "the system cannot map the library from there (a noexec mount?): " + NativeLibrary.oneLine(e);
+        }
+        return null;
+    }
+}
