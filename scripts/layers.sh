@@ -12,8 +12,14 @@
 #       runs every declared layer, their logs LOGDIR/NAME.log. As each ends it prints
 #       "=== NAME: passed in N s" or, for a failure, the layer's log whole and "=== NAME: FAILED after N s";
 #       a layer that follows a failed one does not run, and fails. Then one line per layer, in the
-#       order declared, "=== NAME: N s" (its own time, from its start to its end), and returns 1 when
-#       any layer failed.
+#       order declared, "=== NAME: N s (CPU M s)": its own time, from its start to its end, and the
+#       processor time its processes took (on two cores, busy side by side, M can reach 2N); and
+#       returns 1 when any layer failed.
+
+# _cpu_seconds FILE: the user and system time of the children in the output of `times`, in seconds.
+_cpu_seconds() {
+  sed -n 2p "$1" | tr 'ms' '  ' | awk '{ printf "%.0f", $1 * 60 + $2 + $3 * 60 + $4 }'
+}
 
 _layer_names=()
 declare -A _layer_after=() _layer_command=()
@@ -39,7 +45,7 @@ layer() {
 run_layers() {
   local logs=$1 max=${JNI_PELORN_LAYERS:-3}
   mkdir -p "$logs"
-  for name in "${_layer_names[@]}"; do rm -f "$logs/$name.log"; done
+  for name in "${_layer_names[@]}"; do rm -f "$logs/$name.log" "$logs/$name.times"; done
   local -A pid=() started=() seconds=() result=()
   local -a pending=("${_layer_names[@]}") waiting
   local running=0 name a blocked ready done_pid rc failed=0
@@ -61,7 +67,11 @@ run_layers() {
         failed=1
       elif [ "$ready" = 1 ] && [ "$running" -lt "$max" ]; then
         echo "=== $name: started"
-        (set -e; eval "${_layer_command[$name]}") </dev/null >"$logs/$name.log" 2>&1 &
+        (
+          trap 'times >"$logs/$name.times"' EXIT
+          set -e
+          eval "${_layer_command[$name]}"
+        ) </dev/null >"$logs/$name.log" 2>&1 &
         pid[$!]=$name
         started[$name]=$SECONDS
         running=$((running + 1))
@@ -87,13 +97,15 @@ run_layers() {
       echo "=== $name: FAILED after ${seconds[$name]} s (exit status $rc)"
     fi
   done
-  echo "=== layers (logs in $logs):"
+  echo "=== layers (logs in $logs; CPU: the seconds of processor time its processes took):"
+  local line
   for name in "${_layer_names[@]}"; do
-    if [ "${result[$name]}" = passed ]; then
-      echo "=== $name: ${seconds[$name]} s"
-    else
-      echo "=== $name: ${seconds[$name]} s, ${result[$name]}"
+    line="=== $name: ${seconds[$name]} s"
+    if [ -f "$logs/$name.times" ]; then
+      line+=" (CPU $(_cpu_seconds "$logs/$name.times") s)"
     fi
+    [ "${result[$name]}" = passed ] || line+=", ${result[$name]}"
+    echo "$line"
   done
   return "$failed"
 }
