@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-# Builds the shipped libraries (presets linux-release, win32, macos) and writes the release into
+# Builds the shipped libraries (presets linux-release, win32, macos; what they install and nothing
+# else: target jni_pelorn_release) and writes the release into
 # OUTDIR (default build/release):
 #   jni_pelorn-<version>-linux-x86_64.tar.gz
 #   jni_pelorn-<version>-macos-arm64.tar.gz
@@ -58,7 +59,7 @@ trap 'rm -rf "$stage"' EXIT
 for preset in linux-release win32 macos; do
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel 2
+  cmake --build --preset "$preset" --parallel 2 --target jni_pelorn_release
   cmake --install "build/$preset" --prefix "$stage/install/$preset" >/dev/null
 done
 
