@@ -75,6 +75,8 @@ on_exit() {
     exit "$status"
 }
 trap on_exit EXIT
+# Killed (by ctest's timeout, say), the script still stops Tomcat on its way out.
+trap 'exit 143' TERM INT HUP
 
 : >"$console"
 # catalina.sh "run" ends in exec, so the process started here is Tomcat's JVM itself.
