@@ -47,7 +47,7 @@ fi
 cp "$build/lib/libpelorn.so" "$work/lib/"
 cp "$build/lib/libpelorn.so" "$work/engine/"
 natives=$work/jni_pelorn-api-natives-$platform.jar
-bash cmake/natives-jar.sh --out "$natives" --platform "$platform" --version 0.0.0-bench --date 2026-01-01T00:00:00Z \
+bash release/natives-jar.sh --out "$natives" --platform "$platform" --version 0.0.0-bench --date 2026-01-01T00:00:00Z \
     "$work/lib/libjni_pelorn.so"
 cp=$work/classes:$api
 main=com.morvex.open.dlsdk.bench.startup.FirstCall

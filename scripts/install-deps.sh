@@ -19,13 +19,13 @@
 #   libgmock-dev                 GoogleMock for the native tests (libgtest-dev does not bring it);
 #   git                          the release test copies the tree by what git tracks;
 #   qemu-system-x86 busybox-static cpio xz-utils
-#                                the test machine (cmake/vm/run-in-vm): an emulated x86-64 machine
+#                                the test machine (testenv/vm/run-in-vm): an emulated x86-64 machine
 #                                whose kernel starts 32-bit programs, for the i386 JVM with its
 #                                compilers and for Wine where this kernel starts none; its kernel is
 #                                Debian's amd64 kernel package, fetched and unpacked (not installed)
 #                                into $JNI_PELORN_VM_CACHE or $HOME/.cache/jni_pelorn-vm by
-#                                cmake/vm/fetch-kernel (xz-utils unpacks the kernel image);
-#   wine wine32:i386             Wine 8.0 for the 32-bit Windows DLL's test program (cmake/win32/run-wine);
+#                                testenv/vm/fetch-kernel (xz-utils unpacks the kernel image);
+#   wine wine32:i386             Wine 8.0 for the 32-bit Windows DLL's test program (testenv/win32/run-wine);
 #   maven libmaven-dependency-plugin-java
 #                                the release test's Maven client (3.8.7) and the plugin it resolves
 #                                with, from Debian's /usr/share/maven-repo (release/maven/test-resolve.sh);
@@ -119,7 +119,7 @@ fi
 
 # The test machine's kernel and modules, unpacked into a cache folder outside the clone.
 apt-cache show linux-image-amd64 >/dev/null 2>&1 || apt-get update -q
-"$(dirname "$0")/../cmake/vm/fetch-kernel"
+"$(dirname "$0")/../testenv/vm/fetch-kernel"
 vm_cache=${JNI_PELORN_VM_CACHE:-$HOME/.cache/jni_pelorn-vm}
 
 # What the test command runs, by the name it calls it.

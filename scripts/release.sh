@@ -14,7 +14,7 @@
 # Each archive holds one folder of the archive's name with the library, the API jar with its sources
 # and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
 # THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip). Each natives jar holds its
-# platform's library (cmake/natives-jar.sh) and the same three licence files under META-INF/. The
+# platform's library (release/natives-jar.sh) and the same three licence files under META-INF/. The
 # stand-in engine is in none of them.
 #
 # The same commit built with the same tools gives the same bytes, in any folder at any time: every
@@ -87,7 +87,7 @@ natives_jar() {
   local notices=() text
   for text in "${licence_files[@]}"; do notices+=(--notice "$text"); done
   mkdir -p "$stage/natives"
-  cmake/natives-jar.sh --out "$stage/natives/jni_pelorn-api-$version-natives-$1.jar" --platform "$1" \
+  release/natives-jar.sh --out "$stage/natives/jni_pelorn-api-$version-natives-$1.jar" --platform "$1" \
     --version "$version" --date "$date" "${notices[@]}" "$2"
 }
 bundle linux-x86_64 linux-release lib/libjni_pelorn.so

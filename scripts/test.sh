@@ -12,7 +12,7 @@
 #                  Windows and macOS jobs, checked for what they export and import;
 #   linux-i686     the bridge and the stand-in engine for 32-bit x86, the JVM tests on the i386
 #                  OpenJDK 17 (a 32-bit HotSpot, with its JIT) under -Xcheck:jni, in the test machine
-#                  (cmake/vm) where this kernel starts no 32-bit program;
+#                  (testenv/vm) where this kernel starts no 32-bit program;
 #   linux-aarch64  the native and engine tests built for arm64 with signed char, run by qemu-aarch64;
 #   then scripts/test-release.sh: the release (scripts/release.sh) made twice, from this tree and
 #                  from a copy in another folder, signed with a throwaway key, compared byte for

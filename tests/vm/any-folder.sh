@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 #
-# The test machine (cmake/vm/run-in-vm), the Windows layer's runner (cmake/win32/run-wine) and the
-# i386 JVM (cmake/i686/java-i386), started from a fresh folder under /tmp, which the machine covers
+# The test machine (testenv/vm/run-in-vm), the Windows layer's runner (testenv/win32/run-wine) and the
+# i386 JVM (testenv/i686/java-i386), started from a fresh folder under /tmp, which the machine covers
 # with a /tmp of its own, with TMPDIR inside that folder, beside it under /tmp and outside /tmp: each
 # must see and write the folder, find TMPDIR, and give back the command's output and exit status.
 #
@@ -77,7 +77,7 @@ in $folder
 made a file in TMPDIR"
   [ "$own" = own ] && want+="
 TMPDIR is empty and 32-bit programs can take its inode numbers"
-  run "$folder" "$tmp" "$root/cmake/vm/run-in-vm" sh -c "$in_machine" sh "$input" written.txt "$own"
+  run "$folder" "$tmp" "$root/testenv/vm/run-in-vm" sh -c "$in_machine" sh "$input" written.txt "$own"
   check "run-in-vm from $folder, TMPDIR $tmp" 7 "$want" "to standard error"
   if [ -e "$dir/written.txt" ] || [ -e "$dir/sub/written.txt" ]; then
     echo "FAIL run-in-vm from $folder: what the machine wrote reached the host"
@@ -86,13 +86,13 @@ TMPDIR is empty and 32-bit programs can take its inode numbers"
 done
 
 # A machine stopped before its command ends: status 125 and the console's log.
-run "$dir" "$beside" env JNI_PELORN_VM_TIMEOUT=1 "$root/cmake/vm/run-in-vm" true
+run "$dir" "$beside" env JNI_PELORN_VM_TIMEOUT=1 "$root/testenv/vm/run-in-vm" true
 check "run-in-vm stopped" 125 "" "run-in-vm: the test machine did not run the command to its end; qemu said:"
 
 # A Windows program from that folder, under Wine: it reads the host's file, writes one beside it that
 # a second program of the same call reads back, and the first status other than 0 comes back.
 cp "$probe_exe" "$dir/folder_probe.exe"
-run "$dir" "$beside" "$root/cmake/win32/run-wine" folder_probe.exe in.txt out.txt 0 \
+run "$dir" "$beside" "$root/testenv/win32/run-wine" folder_probe.exe in.txt out.txt 0 \
   --then folder_probe.exe out.txt out2.txt 5
 check "run-wine from $dir, TMPDIR $beside" 5 "read from the host
 written by folder_probe" "run-wine: folder_probe.exe exited with 5"
@@ -101,7 +101,7 @@ written by folder_probe" "run-wine: folder_probe.exe exited with 5"
 javac=/usr/lib/jvm/java-17-openjdk-amd64/bin/javac
 [ -x "$javac" ] || javac=javac
 "$javac" --release 8 -d "$dir/classes" "$here/FolderProbe.java" || exit 1
-run "$dir" "$away" "$root/cmake/i686/java-i386" -Xcheck:jni -cp classes FolderProbe in.txt out.txt 3
+run "$dir" "$away" "$root/testenv/i686/java-i386" -Xcheck:jni -cp classes FolderProbe in.txt out.txt 3
 check "java-i386 from $dir, TMPDIR $away" 3 "data model 32
 read from the host
 written by FolderProbe" ""
