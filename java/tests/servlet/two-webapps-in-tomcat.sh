@@ -31,14 +31,17 @@ console=$work/console.log
 rm -rf "$work"
 mkdir -p "$base/conf" "$base/logs" "$base/temp" "$base/webapps" "$base/work" "$work/cache"
 cp "$catalina_home"/etc/* "$base/conf/"
-# The package's HTTP connector on port 8080 becomes one on a free port of 127.0.0.1; its server.xml
-# already disables the shutdown port (-1) and leaves every other connector commented out. Deployment
-# checks run every second instead of every ten.
+# The package's HTTP connector on port 8080 becomes one on a free port of 127.0.0.1 (every other
+# connector of its server.xml is commented out, which the start below checks), the shutdown port is
+# off, and deployments are checked every second instead of every ten.
+server_xml=$base/conf/server.xml
 sed -i -e 's|<Connector port="8080" protocol="HTTP/1.1"|<Connector port="0" address="127.0.0.1" protocol="HTTP/1.1"|' \
+    -e 's|<Server port="[^"]*" shutdown=|<Server port="-1" shutdown=|' \
     -e 's|<Engine name="Catalina" defaultHost="localhost">|<Engine name="Catalina" defaultHost="localhost" backgroundProcessorDelay="1">|' \
-    "$base/conf/server.xml"
-grep -q '<Server port="-1"' "$base/conf/server.xml" || fail "the package's server.xml does not disable the shutdown port"
-grep -q 'backgroundProcessorDelay="1"' "$base/conf/server.xml" || fail "the package's server.xml has no Engine to edit"
+    "$server_xml"
+for edit in '<Connector port="0" address="127.0.0.1"' '<Server port="-1"' 'backgroundProcessorDelay="1"'; do
+    grep -q "$edit" "$server_xml" || fail "the package's $catalina_home/etc/server.xml is not as expected: no $edit after editing"
+done
 cp "$war" "$base/webapps/first.war"
 cp "$war" "$base/webapps/second.war"
 
@@ -95,13 +98,15 @@ grep -q 'Server startup in' "$console" || fail "Tomcat did not start within 120 
 # Tomcat names the handler of a connector on port 0 after the port it was given.
 handlers=$(sed -n 's/.*Starting ProtocolHandler \["\([^"]*\)"\].*/\1/p' "$console")
 port=$(printf '%s\n' "$handlers" | sed -n 's/^http-nio-127\.0\.0\.1-auto-[0-9]*-\([0-9][0-9]*\)$/\1/p')
-[ "$(printf '%s\n' "$handlers" | wc -l)" = 1 ] && [ -n "$port" ] ||
+if [ "$(printf '%s\n' "$handlers" | wc -l)" != 1 ] || [ -z "$port" ]; then
     fail "expected one HTTP connector on 127.0.0.1, Tomcat started: $handlers"
+fi
 say "Tomcat (pid $tomcat_pid) listens on 127.0.0.1:$port"
 
 # ask APP: sets status and body to the answer of GET /APP/ (HTTP/1.0, so the body is never chunked).
 ask() {
     local answer
+    # shellcheck disable=SC2016 # the inner shell expands its own arguments
     answer=$(timeout 30 bash -c 'exec 3<>"/dev/tcp/127.0.0.1/$1" &&
         printf "GET /%s/ HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n" "$2" >&3 && cat <&3' _ "$port" "$1" | tr -d '\r') ||
         { status=none body=; return 0; }
