@@ -135,39 +135,22 @@ class ArgumentsTest extends ScriptedEngineFixture {
         assertEquals(expected, FakeEngine.lastInt(Fn.INIT));
     }
 
-    static final class IntSetter {
-        final String name;
-        final Fn fn;
-        final IntUnaryOperator call;
-
-        IntSetter(String name, Fn fn, IntUnaryOperator call) {
-            this.name = name;
-            this.fn = fn;
-            this.call = call;
-        }
-
-        @Override
-        public String toString() {
-            return name;
-        }
-    }
-
     static Stream<Arguments> intSettersAndValues() {
-        List<IntSetter> setters = Lists.of(
-                new IntSetter("setConcurrentTaskCount", Fn.SET_CONCURRENT_TASK_COUNT,
-                              TrovDownloadAPI::setConcurrentTaskCount),
-                new IntSetter("setDownloadSpeedLimit", Fn.SET_DOWNLOAD_SPEED_LIMIT,
-                              TrovDownloadAPI::setDownloadSpeedLimit),
-                new IntSetter("setUploadSpeedLimit", Fn.SET_UPLOAD_SPEED_LIMIT,
-                              TrovDownloadAPI::setUploadSpeedLimit),
-                new IntSetter("setUploadSwitch", Fn.SET_UPLOAD_SWITCH, TrovDownloadAPI::setUploadSwitch));
+        List<EngineCall<IntUnaryOperator>> setters = Lists.of(
+                new EngineCall<>("setConcurrentTaskCount", Fn.SET_CONCURRENT_TASK_COUNT,
+                                 TrovDownloadAPI::setConcurrentTaskCount),
+                new EngineCall<>("setDownloadSpeedLimit", Fn.SET_DOWNLOAD_SPEED_LIMIT,
+                                 TrovDownloadAPI::setDownloadSpeedLimit),
+                new EngineCall<>("setUploadSpeedLimit", Fn.SET_UPLOAD_SPEED_LIMIT,
+                                 TrovDownloadAPI::setUploadSpeedLimit),
+                new EngineCall<>("setUploadSwitch", Fn.SET_UPLOAD_SWITCH, TrovDownloadAPI::setUploadSwitch));
         int[] values = {Integer.MIN_VALUE, -1, 0, 1, 2, 0x12345678, Integer.MAX_VALUE};
         return setters.stream().flatMap(s -> Arrays.stream(values).mapToObj(v -> Arguments.of(s, v)));
     }
 
     @ParameterizedTest(name = "{0}({1})")
     @MethodSource("intSettersAndValues")
-    void intSettersPassTheirValueUnchanged(IntSetter setter, int value) {
+    void intSettersPassTheirValueUnchanged(EngineCall<IntUnaryOperator> setter, int value) {
         assertEquals(0, setter.call.applyAsInt(value));
         assertEquals(1, FakeEngine.callCount(setter.fn));
         assertEquals(value, FakeEngine.lastInt(setter.fn));
@@ -188,61 +171,34 @@ class ArgumentsTest extends ScriptedEngineFixture {
         assertEquals(-7L, FakeEngine.lastTaskId(Fn.DELETE_TASK));
     }
 
-    static final class IdTaker {
-        final String name;
-        final Fn fn;
-        final LongToIntFunction call;
-
-        IdTaker(String name, Fn fn, LongToIntFunction call) {
-            this.name = name;
-            this.fn = fn;
-            this.call = call;
-        }
-
-        @Override
-        public String toString() {
-            return name;
-        }
-    }
-
     static Stream<Arguments> idTakersAndIds() {
-        List<IdTaker> takers = Lists.of(
-                new IdTaker("startTask", Fn.START_TASK, TrovDownloadAPI::startTask),
-                new IdTaker("stopTask", Fn.STOP_TASK, TrovDownloadAPI::stopTask),
-                new IdTaker("deleteTask", Fn.DELETE_TASK, id -> TrovDownloadAPI.deleteTask(id, false)),
-                new IdTaker("getTaskState", Fn.GET_TASK_STATE,
-                            id -> TrovDownloadAPI.getTaskState(id, new TaskState())),
-                new IdTaker("getTaskInfo", Fn.GET_TASK_INFO,
-                            id -> TrovDownloadAPI.getTaskInfo(id, "traffic", new StringHolder())));
+        List<EngineCall<LongToIntFunction>> takers = Lists.of(
+                new EngineCall<>("startTask", Fn.START_TASK, TrovDownloadAPI::startTask),
+                new EngineCall<>("stopTask", Fn.STOP_TASK, TrovDownloadAPI::stopTask),
+                new EngineCall<>("deleteTask", Fn.DELETE_TASK, id -> TrovDownloadAPI.deleteTask(id, false)),
+                new EngineCall<>("getTaskState", Fn.GET_TASK_STATE,
+                                 id -> TrovDownloadAPI.getTaskState(id, new TaskState())),
+                new EngineCall<>("getTaskInfo", Fn.GET_TASK_INFO,
+                                 id -> TrovDownloadAPI.getTaskInfo(id, "traffic", new StringHolder())));
         long[] ids = {Long.MIN_VALUE, -1L, 0L, 1L, 0x0000000100000000L, 0x8000000000000001L, Long.MAX_VALUE};
         return takers.stream().flatMap(t -> Arrays.stream(ids).mapToObj(id -> Arguments.of(t, id)));
     }
 
     @ParameterizedTest(name = "{0}({1})")
     @MethodSource("idTakersAndIds")
-    void taskIdsPassBitForBit(IdTaker taker, long id) {
+    void taskIdsPassBitForBit(EngineCall<LongToIntFunction> taker, long id) {
         assertEquals(0, taker.call.applyAsInt(id));
         assertEquals(id, FakeEngine.lastTaskId(taker.fn));
     }
 
     // --- What the engine gets to write into: zero-filled, with the documented size ------------------
 
-    static final class Area {
-        final String name;
-        final Fn fn;
-        final IntSupplier call;
+    static final class Area extends EngineCall<IntSupplier> {
         final long lengthOnEntry;
 
         Area(String name, Fn fn, IntSupplier call, long lengthOnEntry) {
-            this.name = name;
-            this.fn = fn;
-            this.call = call;
+            super(name, fn, call);
             this.lengthOnEntry = lengthOnEntry;
-        }
-
-        @Override
-        public String toString() {
-            return name;
         }
     }
 

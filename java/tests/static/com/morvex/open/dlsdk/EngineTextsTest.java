@@ -15,22 +15,12 @@ import org.junit.jupiter.params.provider.MethodSource;
 
 /** The texts of login and version: engine UTF-8 in a zero-filled buffer, a Java String out. */
 class EngineTextsTest extends ScriptedEngineFixture {
-    static final class TextCall {
-        final String name;
-        final Fn fn;
+    static final class TextCall extends EngineCall<ToIntFunction<StringHolder>> {
         final int bufferSize;
-        final ToIntFunction<StringHolder> call;
 
         TextCall(String name, Fn fn, int bufferSize, ToIntFunction<StringHolder> call) {
-            this.name = name;
-            this.fn = fn;
+            super(name, fn, call);
             this.bufferSize = bufferSize;
-            this.call = call;
-        }
-
-        @Override
-        public String toString() {
-            return name;
         }
     }
 

@@ -200,22 +200,12 @@ class HoldersTest extends ScriptedEngineFixture {
 
     // --- Written on success only: an engine failure leaves the object as Java left it ------------------
 
-    static final class Failing {
-        final String name;
-        final Fn fn;
-        final IntSupplier call;
+    static final class Failing extends EngineCall<IntSupplier> {
         final Runnable untouched;
 
         Failing(String name, Fn fn, IntSupplier call, Runnable untouched) {
-            this.name = name;
-            this.fn = fn;
-            this.call = call;
+            super(name, fn, call);
             this.untouched = untouched;
-        }
-
-        @Override
-        public String toString() {
-            return name;
         }
     }
 

@@ -17,54 +17,39 @@ import org.junit.jupiter.params.provider.MethodSource;
 
 /** Each method makes exactly one engine call and hands its code back; null arguments make none. */
 class ResultsTest extends ScriptedEngineFixture {
-    static final class Call {
-        final String name;
-        final Fn fn;
-        final IntSupplier call;
-
-        Call(String name, Fn fn, IntSupplier call) {
-            this.name = name;
-            this.fn = fn;
-            this.call = call;
-        }
-
-        @Override
-        public String toString() {
-            return name;
-        }
-    }
-
-    static List<Call> everyMethod() {
+    static List<EngineCall<IntSupplier>> everyMethod() {
         return Lists.of(
-                new Call("init", Fn.INIT, () -> TrovDownloadAPI.init(new InitParam("a", "b", "c", 1))),
-                new Call("uninit", Fn.UNINIT, TrovDownloadAPI::uninit),
-                new Call("login", Fn.LOGIN, () -> TrovDownloadAPI.login("user", new StringHolder())),
-                new Call("version", Fn.VERSION, () -> TrovDownloadAPI.version(new StringHolder())),
-                new Call("createP2spTask", Fn.CREATE_P2SP_TASK,
-                         () -> TrovDownloadAPI.createP2spTask(new P2spTaskParam("p", "n", "u"),
-                                                              new LongHolder())),
-                new Call("startTask", Fn.START_TASK, () -> TrovDownloadAPI.startTask(5)),
-                new Call("stopTask", Fn.STOP_TASK, () -> TrovDownloadAPI.stopTask(5)),
-                new Call("deleteTask", Fn.DELETE_TASK, () -> TrovDownloadAPI.deleteTask(5, true)),
-                new Call("getTaskState", Fn.GET_TASK_STATE,
-                         () -> TrovDownloadAPI.getTaskState(5, new TaskState())),
-                new Call("getUnfinishedTask", Fn.GET_UNFINISHED_TASKS,
-                         () -> TrovDownloadAPI.getUnfinishedTask(new long[2], new IntHolder())),
-                new Call("getFinishedTask", Fn.GET_FINISHED_TASKS,
-                         () -> TrovDownloadAPI.getFinishedTask(null, new IntHolder())),
-                new Call("getTaskInfo url", Fn.GET_TASK_INFO,
-                         () -> TrovDownloadAPI.getTaskInfo(5, "url", new StringHolder())),
-                new Call("getTaskInfo traffic", Fn.GET_TASK_INFO,
-                         () -> TrovDownloadAPI.getTaskInfo(5, "traffic", new StringHolder())),
-                new Call("setConcurrentTaskCount", Fn.SET_CONCURRENT_TASK_COUNT,
-                         () -> TrovDownloadAPI.setConcurrentTaskCount(3)),
-                new Call("setDownloadSpeedLimit", Fn.SET_DOWNLOAD_SPEED_LIMIT,
-                         () -> TrovDownloadAPI.setDownloadSpeedLimit(100)),
-                new Call("setUploadSpeedLimit", Fn.SET_UPLOAD_SPEED_LIMIT,
-                         () -> TrovDownloadAPI.setUploadSpeedLimit(100)),
-                new Call("setUploadSwitch", Fn.SET_UPLOAD_SWITCH, () -> TrovDownloadAPI.setUploadSwitch(1)),
-                new Call("setDynamicLinkAcceleration", Fn.SET_DYNAMIC_LINK_ACCELERATION,
-                         () -> TrovDownloadAPI.setDynamicLinkAcceleration(true)));
+                new EngineCall<>("init", Fn.INIT,
+                                 () -> TrovDownloadAPI.init(new InitParam("a", "b", "c", 1))),
+                new EngineCall<>("uninit", Fn.UNINIT, TrovDownloadAPI::uninit),
+                new EngineCall<>("login", Fn.LOGIN, () -> TrovDownloadAPI.login("user", new StringHolder())),
+                new EngineCall<>("version", Fn.VERSION, () -> TrovDownloadAPI.version(new StringHolder())),
+                new EngineCall<>("createP2spTask", Fn.CREATE_P2SP_TASK,
+                                 () -> TrovDownloadAPI.createP2spTask(new P2spTaskParam("p", "n", "u"),
+                                                                      new LongHolder())),
+                new EngineCall<>("startTask", Fn.START_TASK, () -> TrovDownloadAPI.startTask(5)),
+                new EngineCall<>("stopTask", Fn.STOP_TASK, () -> TrovDownloadAPI.stopTask(5)),
+                new EngineCall<>("deleteTask", Fn.DELETE_TASK, () -> TrovDownloadAPI.deleteTask(5, true)),
+                new EngineCall<>("getTaskState", Fn.GET_TASK_STATE,
+                                 () -> TrovDownloadAPI.getTaskState(5, new TaskState())),
+                new EngineCall<>("getUnfinishedTask", Fn.GET_UNFINISHED_TASKS,
+                                 () -> TrovDownloadAPI.getUnfinishedTask(new long[2], new IntHolder())),
+                new EngineCall<>("getFinishedTask", Fn.GET_FINISHED_TASKS,
+                                 () -> TrovDownloadAPI.getFinishedTask(null, new IntHolder())),
+                new EngineCall<>("getTaskInfo url", Fn.GET_TASK_INFO,
+                                 () -> TrovDownloadAPI.getTaskInfo(5, "url", new StringHolder())),
+                new EngineCall<>("getTaskInfo traffic", Fn.GET_TASK_INFO,
+                                 () -> TrovDownloadAPI.getTaskInfo(5, "traffic", new StringHolder())),
+                new EngineCall<>("setConcurrentTaskCount", Fn.SET_CONCURRENT_TASK_COUNT,
+                                 () -> TrovDownloadAPI.setConcurrentTaskCount(3)),
+                new EngineCall<>("setDownloadSpeedLimit", Fn.SET_DOWNLOAD_SPEED_LIMIT,
+                                 () -> TrovDownloadAPI.setDownloadSpeedLimit(100)),
+                new EngineCall<>("setUploadSpeedLimit", Fn.SET_UPLOAD_SPEED_LIMIT,
+                                 () -> TrovDownloadAPI.setUploadSpeedLimit(100)),
+                new EngineCall<>("setUploadSwitch", Fn.SET_UPLOAD_SWITCH,
+                                 () -> TrovDownloadAPI.setUploadSwitch(1)),
+                new EngineCall<>("setDynamicLinkAcceleration", Fn.SET_DYNAMIC_LINK_ACCELERATION,
+                                 () -> TrovDownloadAPI.setDynamicLinkAcceleration(true)));
     }
 
     static Stream<Arguments> everyMethodAndCode() {
@@ -75,7 +60,7 @@ class ResultsTest extends ScriptedEngineFixture {
 
     @ParameterizedTest(name = "{0} -> {1}")
     @MethodSource("everyMethodAndCode")
-    void returnsTheEngineCodeOfExactlyOneEngineCall(Call call, int code) {
+    void returnsTheEngineCodeOfExactlyOneEngineCall(EngineCall<IntSupplier> call, int code) {
         FakeEngine.setResult(call.fn, code);
         // The list and info calls need an output length or count; leave them as a real engine would.
         FakeEngine.setOutputLength(Fn.GET_TASK_INFO, 0);
@@ -87,22 +72,12 @@ class ResultsTest extends ScriptedEngineFixture {
 
     // --- A null required argument: 9112, no engine call, nothing written ------------------------------
 
-    static final class NullCase {
-        final String name;
-        final Fn fn;
-        final IntSupplier call;
+    static final class NullCase extends EngineCall<IntSupplier> {
         final Runnable untouched;
 
         NullCase(String name, Fn fn, IntSupplier call, Runnable untouched) {
-            this.name = name;
-            this.fn = fn;
-            this.call = call;
+            super(name, fn, call);
             this.untouched = untouched;
-        }
-
-        @Override
-        public String toString() {
-            return name;
         }
     }
 

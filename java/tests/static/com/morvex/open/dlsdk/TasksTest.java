@@ -97,33 +97,16 @@ class TasksTest extends ScriptedEngineFixture {
         int call(long[] ids, IntHolder count);
     }
 
-    static final class ListMethod {
-        final String name;
-        final Fn fn;
-        final ListCall call;
-
-        ListMethod(String name, Fn fn, ListCall call) {
-            this.name = name;
-            this.fn = fn;
-            this.call = call;
-        }
-
-        @Override
-        public String toString() {
-            return name;
-        }
-    }
-
-    static List<ListMethod> listMethods() {
+    static List<EngineCall<ListCall>> listMethods() {
         return Lists.of(
-                new ListMethod("getUnfinishedTask", Fn.GET_UNFINISHED_TASKS,
-                               TrovDownloadAPI::getUnfinishedTask),
-                new ListMethod("getFinishedTask", Fn.GET_FINISHED_TASKS, TrovDownloadAPI::getFinishedTask));
+                new EngineCall<>("getUnfinishedTask", Fn.GET_UNFINISHED_TASKS,
+                                 TrovDownloadAPI::getUnfinishedTask),
+                new EngineCall<>("getFinishedTask", Fn.GET_FINISHED_TASKS, TrovDownloadAPI::getFinishedTask));
     }
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
-    void withoutAnArrayTheCallOnlyCounts(ListMethod m) {
+    void withoutAnArrayTheCallOnlyCounts(EngineCall<ListCall> m) {
         FakeEngine.setOutputLength(m.fn, 7);
         IntHolder count = new IntHolder(-1);
         assertEquals(0, m.call.call(null, count));
@@ -134,7 +117,7 @@ class TasksTest extends ScriptedEngineFixture {
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
-    void anEmptyArrayPassesACapacityOfZero(ListMethod m) {
+    void anEmptyArrayPassesACapacityOfZero(EngineCall<ListCall> m) {
         FakeEngine.setOutputLength(m.fn, 3);
         IntHolder count = new IntHolder(-1);
         long[] ids = new long[0];
@@ -145,7 +128,7 @@ class TasksTest extends ScriptedEngineFixture {
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
-    void idsAreCopiedBackIntoTheArray(ListMethod m) {
+    void idsAreCopiedBackIntoTheArray(EngineCall<ListCall> m) {
         FakeEngine.setOutputIds(m.fn, -1L, Long.MIN_VALUE, Long.MAX_VALUE);
         FakeEngine.setOutputLength(m.fn, 3);
         long[] ids = {99, 99, 99, 99, 99};
@@ -159,7 +142,7 @@ class TasksTest extends ScriptedEngineFixture {
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
-    void theCountIsPassedOnEvenWhenItExceedsTheArray(ListMethod m) {
+    void theCountIsPassedOnEvenWhenItExceedsTheArray(EngineCall<ListCall> m) {
         FakeEngine.setOutputIds(m.fn, 1, 2);
         FakeEngine.setOutputLength(m.fn, 10);
         long[] ids = new long[2];
@@ -171,7 +154,7 @@ class TasksTest extends ScriptedEngineFixture {
 
     @ParameterizedTest(name = "{0}")
     @MethodSource("listMethods")
-    void onFailureTheCountAndIdsAreStillWritten(ListMethod m) {
+    void onFailureTheCountAndIdsAreStillWritten(EngineCall<ListCall> m) {
         FakeEngine.setResult(m.fn, -9);
         IntHolder count = new IntHolder(-1);
 
