@@ -6,17 +6,27 @@
 # version, and the SHA-256 of each file), and the licence texts under META-INF/. The class loads the
 # library (and an engine, where a jar holds one) from there when java.library.path does not hold it.
 #
+# The jar is a module of its own, com.morvex.open.dlsdk.natives.<os>.<arch>: its module-info.class
+# requires the API module and provides the API's service type NativesModule through one class,
+# com.morvex.open.dlsdk.natives.<os>.<arch>.Natives (of Java 8, the API's class version), so that a
+# layer resolving the API resolves the natives modules on its module path or in its runtime image too.
+# The API's descriptor exports that service type's package to the module of each platform of
+# cmake/platforms.txt, named this way (java/ApiModule.cmake): a name missing there fails here.
+#
 # usage: natives-jar.sh --out JAR --platform PLATFORM --version VERSION --date ISO-8601-UTC
-#                       [--notice FILE]... FILE...
+#                       --api API_JAR [--notice FILE]... FILE...
 #   PLATFORM   <os>-<arch>: os linux, windows or macos; arch x86_64, x86 or arm64
 #   --date     the time of every entry (jar --date), e.g. 2026-01-01T00:00:00Z
+#   --api      the API jar, with its module descriptor, that the module is compiled against
 #   --notice   a licence or notice file, stored as META-INF/<its file name>
+# JAR and JAVAC in the environment name the jar and javac tools (default: those on the PATH).
 #
-# The same inputs give the same bytes: entries in name order, the manifest first, one time for all.
+# The same inputs give the same bytes: the manifest first, then the module descriptor (as the jar tool
+# writes them), the other entries in name order, one time for all.
 set -euo pipefail
 export LC_ALL=C
 
-out= platform= version= date=
+out= platform= version= date= api=
 notices=()
 files=()
 while [ $# -gt 0 ]; do
@@ -25,12 +35,13 @@ while [ $# -gt 0 ]; do
     --platform) platform=$2; shift 2 ;;
     --version) version=$2; shift 2 ;;
     --date) date=$2; shift 2 ;;
+    --api) api=$2; shift 2 ;;
     --notice) notices+=("$2"); shift 2 ;;
     --*) echo "natives-jar: unknown option $1" >&2; exit 2 ;;
     *) files+=("$1"); shift ;;
   esac
 done
-if [ -z "$out" ] || [ -z "$version" ] || [ -z "$date" ] || [ ${#files[@]} -eq 0 ]; then
+if [ -z "$out" ] || [ -z "$version" ] || [ -z "$date" ] || [ -z "$api" ] || [ ${#files[@]} -eq 0 ]; then
   sed -n '/^# usage/,/^# The same/p' "$0" >&2
   exit 2
 fi
@@ -39,17 +50,18 @@ fi
   exit 2
 }
 jar_tool=${JAR:-jar}
+javac_tool=${JAVAC:-javac}
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 
 stage=$(mktemp -d "${out}.stage.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 folder=META-INF/native/jni_pelorn/$platform
-mkdir -p "$stage/$folder"
+mkdir -p "$stage/jar/$folder"
 
 names=()
 for f in "${files[@]}"; do
   name=$(basename "$f")
-  cp "$f" "$stage/$folder/$name"
+  cp "$f" "$stage/jar/$folder/$name"
   names+=("$name")
 done
 mapfile -t names < <(printf '%s\n' "${names[@]}" | sort)
@@ -59,24 +71,40 @@ mapfile -t names < <(printf '%s\n' "${names[@]}" | sort)
   echo "version=$version"
   echo "files=$(IFS=,; echo "${names[*]}")"
   for name in "${names[@]}"; do
-    echo "sha256.$name=$(sha256sum "$stage/$folder/$name" | cut -d' ' -f1)"
+    echo "sha256.$name=$(sha256sum "$stage/jar/$folder/$name" | cut -d' ' -f1)"
   done
-} >"$stage/$folder/natives.properties"
+} >"$stage/jar/$folder/natives.properties"
 for n in "${notices[@]}"; do
-  cp "$n" "$stage/META-INF/$(basename "$n")"
+  cp "$n" "$stage/jar/META-INF/$(basename "$n")"
 done
 
-# Automatic-Module-Name: a module name of its own for each platform, so that the jar can sit on the
-# module path beside the API jar (its file name would give every natives jar the same one).
+# The module: its name, the class providing the service and its descriptor. The manifest names it too
+# (Automatic-Module-Name), for tools that read the manifest alone.
 os=${platform%%-*}
 arch=${platform#*-}
+module=com.morvex.open.dlsdk.natives.$os.$arch
+package_dir=$stage/src/${module//.//}
+mkdir -p "$package_dir" "$stage/classes"
+printf '%s\n' "package $module;" '' \
+  '/** Makes the natives module a provider of the service the API uses, so that it is resolved with it. */' \
+  'public final class Natives implements com.morvex.open.dlsdk.natives.NativesModule {}' >"$package_dir/Natives.java"
+printf '%s\n' "/** The natives of jni_pelorn for $platform. */" "module $module {" \
+  '    requires com.morvex.open.dlsdk;' \
+  "    provides com.morvex.open.dlsdk.natives.NativesModule with $module.Natives;" '}' >"$stage/src/module-info.java"
+# The class of Java 8, like the API's; the descriptor of Java 9, which Java 8 never reads. javac warns
+# of module names whose parts end in digits (x86_64): [module] is off for that.
+"$javac_tool" --release 8 -encoding UTF-8 -Xlint:all,-options -Werror -cp "$api" -d "$stage/classes" \
+  "$package_dir/Natives.java"
+"$javac_tool" --release 9 -encoding UTF-8 -Xlint:all,-module -Werror --module-path "$api" \
+  --patch-module "$module=$stage/classes" -d "$stage/classes" "$stage/src/module-info.java"
+cp -R "$stage/classes/." "$stage/jar/"
 {
-  echo "Automatic-Module-Name: com.morvex.open.dlsdk.natives.$os.$arch"
+  echo "Automatic-Module-Name: $module"
   echo "Jni-Pelorn-Platform: $platform"
   echo "Jni-Pelorn-Version: $version"
 } >"$stage/manifest.txt"
 
-mapfile -t entries < <(cd "$stage" && find META-INF -type f | sort)
+mapfile -t entries < <(cd "$stage/jar" && find . -type f | sed 's|^\./||' | sort)
 rm -f "$out.tmp"
-(cd "$stage" && "$jar_tool" --create --date="$date" --file "$out.tmp" --manifest manifest.txt "${entries[@]}")
+(cd "$stage/jar" && "$jar_tool" --create --date="$date" --file "$out.tmp" --manifest ../manifest.txt "${entries[@]}")
 mv "$out.tmp" "$out"

@@ -14,7 +14,8 @@
 # Each archive holds one folder of the archive's name with the library, the API jar with its sources
 # and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
 # THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip). Each natives jar holds its
-# platform's library (release/natives-jar.sh) and the same three licence files under META-INF/. The
+# platform's library (release/natives-jar.sh) and the same three licence files under META-INF/, and is
+# a module of its own, compiled against the API jar, an explicit module too. The
 # stand-in engine is in none of them.
 #
 # The same commit built with the same tools gives the same bytes, in any folder at any time: every
@@ -88,7 +89,8 @@ natives_jar() {
   for text in "${licence_files[@]}"; do notices+=(--notice "$text"); done
   mkdir -p "$stage/natives"
   release/natives-jar.sh --out "$stage/natives/jni_pelorn-api-$version-natives-$1.jar" --platform "$1" \
-    --version "$version" --date "$date" "${notices[@]}" "$2"
+    --version "$version" --date "$date" --api "$stage/install/linux-release/share/java/${jars[0]}" \
+    "${notices[@]}" "$2"
 }
 bundle linux-x86_64 linux-release lib/libjni_pelorn.so
 bundle macos-arm64 macos lib/libjni_pelorn.dylib

@@ -1,13 +1,17 @@
 #!/bin/sh
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-# Checks jars of Java classes: every class file in each jar has the expected major version (52: Java 8).
-# Given a module name, the first jar is the installed jar API_JAR: it names its module in its manifest
-# (Automatic-Module-Name) and has its sources jar (a .java for each of its top-level classes) and its
-# Javadoc jar beside it, named API_JAR with -sources and -javadoc before ".jar"; each of these three
-# carries LICENSE and NOTICE of NOTICES_DIR, unchanged, as META-INF/LICENSE and META-INF/NOTICE, and
-# lists its entries as the reproducible rewrite leaves them (cmake/ReproducibleJar.cmake): the manifest
-# (after its folder) first, the others in byte order, all with one time. With "-" for the module name, only the class
-# versions of the jars are checked (the JVM tests and their support).
+# Checks jars of Java classes: every class file in each jar has the expected major version (52: Java 8),
+# but for those of a multi-release jar's META-INF/versions/N/, which have that of Java N (44 + N), and a
+# module descriptor at the root (a natives jar's), which has that of Java 9 (53): Java 8 never reads it.
+# Given a module name, the first jar is the installed jar API_JAR: it is that explicit module (its
+# descriptor META-INF/versions/9/module-info.class), names it in its manifest too
+# (Automatic-Module-Name), and has its sources jar (a .java for each of its top-level classes, the
+# descriptor's at the root) and its Javadoc jar beside it, named API_JAR with -sources and -javadoc
+# before ".jar"; each of these three carries LICENSE and NOTICE of NOTICES_DIR, unchanged, as
+# META-INF/LICENSE and META-INF/NOTICE, and lists its entries as the reproducible rewrite leaves them
+# (cmake/ReproducibleJar.cmake): the manifest (after its folder) first, then the module descriptors (the
+# jar tool puts them there), the others in byte order, all with one time. With "-" for the module name,
+# only the class versions of the jars are checked (the JVM tests and their support).
 #
 # usage: check_java_api_jars.sh JAR_TOOL MAJOR MODULE_NAME NOTICES_DIR API_JAR [OTHER_JAR...]
 #        check_java_api_jars.sh JAR_TOOL MAJOR - JAR...
@@ -57,12 +61,18 @@ for jar in "$@"; do
         set -- $(od -An -tu1 -N8 "$dir/$class")
         if [ "$#" -ne 8 ] || [ "$1 $2 $3 $4" != "202 254 186 190" ]; then
             fail "$jar: ${class#./} is not a class file"
-        elif [ $(($7 * 256 + $8)) -ne "$major" ]; then
-            fail "$jar: ${class#./} has major version $(($7 * 256 + $8)), expected $major"
+        else
+            case $class in
+                ./META-INF/versions/*/*) release=${class#./META-INF/versions/} expected=$((44 + ${release%%/*})) ;;
+                ./module-info.class) expected=53 ;;
+                *) expected=$major ;;
+            esac
+            [ $(($7 * 256 + $8)) -eq "$expected" ] ||
+                fail "$jar: ${class#./} has major version $(($7 * 256 + $8)), expected $expected"
         fi
     done
     [ "$count" -gt 0 ] || fail "$jar: no class files"
-    [ "$failed" -eq 1 ] || echo "$jar: $count class files, all of major version $major"
+    [ "$failed" -eq 1 ] || echo "$jar: $count class files, all of major version $major (module descriptors and META-INF/versions/N: of Java 9 and N)"
     [ "$bad" -eq 0 ] || failed=1
 done
 if [ "$module" = - ]; then
@@ -77,10 +87,20 @@ if tr -d '\r' <"$manifest" | grep -q -x "Automatic-Module-Name: $module"; then
 else
     fail "$api_jar: the manifest does not name the module $module"
 fi
+described=$("$jar_tool" --file "$api_jar" --describe-module --release 9 | tr -d '\r')
+if printf '%s\n' "$described" | grep -q "^$module jar:.*!/META-INF/versions/9/module-info.class\$"; then
+    echo "$api_jar: the module $module, described in META-INF/versions/9/module-info.class"
+else
+    fail "$api_jar: no META-INF/versions/9/module-info.class describing the module $module: $described"
+fi
 base=${api_jar%.jar}
 unpack "$base-sources.jar" "$work/sources"
 for class in $(cd "$work/1" && find . -name '*.class' ! -name '*$*' | sort); do
-    source=${class%.class}.java
+    case $class in
+        ./META-INF/versions/*/*) source=./${class#./META-INF/versions/*/} ;;
+        *) source=$class ;;
+    esac
+    source=${source%.class}.java
     [ -f "$work/sources/$source" ] || fail "$base-sources.jar: no ${source#./}"
 done
 unpack "$base-javadoc.jar" "$work/javadoc"
@@ -99,10 +119,12 @@ for pair in "$api_jar 1" "$base-sources.jar sources" "$base-javadoc.jar javadoc"
     "$jar_tool" tf "$jar" | tr -d '\r' >"$work/names"
     {
         printf '%s\n' META-INF/ META-INF/MANIFEST.MF
-        grep -v -x -e META-INF/ -e META-INF/MANIFEST.MF "$work/names" | LC_ALL=C sort
+        grep -E '(^|/)module-info.class$' "$work/names" | LC_ALL=C sort || true
+        grep -v -x -e META-INF/ -e META-INF/MANIFEST.MF "$work/names" | grep -v -E '(^|/)module-info.class$' |
+            LC_ALL=C sort
     } >"$work/order"
     cmp -s "$work/names" "$work/order" ||
-        fail "$jar: entries not the manifest first, then in byte order: $(tr '\n' ' ' <"$work/names")"
+        fail "$jar: entries not the manifest first, then the descriptors, then in byte order: $(tr '\n' ' ' <"$work/names")"
     # jar tvf: size, then the time in six words (weekday month day hh:mm:ss zone year), then the name.
     times=$("$jar_tool" tvf "$jar" | awk '{ print $2, $3, $4, $5, $6, $7 }' | sort -u | wc -l)
     [ "$times" -eq 1 ] || fail "$jar: its entries carry $times different times"

@@ -223,7 +223,7 @@ final class NativeLibrary {
 
             List<URL> descriptors;
             try {
-                descriptors = Collections.list(loader.getResources(folder + DESCRIPTOR));
+                descriptors = NativesModules.resources(loader, folder + DESCRIPTOR);
             } catch (IOException e) {
                 throw failure(cannot(libraryFile) + " from the class path: " + folder + DESCRIPTOR
                                   + " cannot be read: " + e, e);
