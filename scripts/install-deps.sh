@@ -30,7 +30,13 @@
 #                                the release test's Maven client (3.8.7) and the plugin it resolves
 #                                with, from Debian's /usr/share/maven-repo (release/maven/test-resolve.sh);
 #   gnupg                        signs the release's Maven repository when a key is given, and checks
-#                                the signatures in the release test.
+#                                the signatures in the release test;
+#   tomcat10                     the servlet container of the test jvm_servlet_container: catalina.sh
+#                                and Tomcat's jars (tomcat10-common, libtomcat10-java, with the servlet
+#                                API jar the test's servlet compiles against) and the configuration the
+#                                test copies into a CATALINA_BASE of its own (/usr/share/tomcat10/etc).
+#                                On a machine run by systemd the package also starts its own service on
+#                                port 8080, which the test does not use.
 # At the end every tool the test command calls is checked for, and a missing one fails the run by name.
 set -euo pipefail
 
@@ -73,6 +79,7 @@ packages=(
   qemu-system-x86 busybox-static cpio xz-utils
   wine wine32:i386
   maven libmaven-dependency-plugin-java gnupg
+  tomcat10
 )
 jdk=openjdk-17-jdk-headless
 jre=openjdk-17-jre-headless
@@ -125,6 +132,7 @@ need=(
   /usr/src/googletest/CMakeLists.txt /usr/include/gmock/gmock.h git
   qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine
   mvn /usr/share/maven-repo/org/apache/maven/plugins/maven-dependency-plugin/3.5.0 gpg gpgconf
+  /usr/share/tomcat10/bin/catalina.sh /usr/share/tomcat10/etc/server.xml /usr/share/java/tomcat10-servlet-api.jar
   "$vm_cache/$(cat "$vm_cache/current" 2>/dev/null)/vmlinuz"
 )
 absent=()

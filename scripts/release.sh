@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-# Builds the shipped libraries (the published platforms of cmake/platforms.txt, each by its preset)
-# and writes the release into OUTDIR (default build/release):
+# Builds the shipped libraries (the published platforms of cmake/platforms.txt, each by its preset;
+# what the preset installs and nothing else: target jni_pelorn_release) and writes the release into
+# OUTDIR (default build/release):
 #   jni_pelorn-<version>-<platform>.tar.gz   one per platform (a .zip for Windows)
 #   SHA256SUMS                               the checksums of the archives, for `sha256sum -c`
 #   maven/                                   a Maven repository folder: com.morvex.open:jni_pelorn-api
@@ -61,7 +62,7 @@ for record in "${published[@]}"; do
   read -r _ _ _ _ preset <<<"$record"
   echo "=== $preset"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --parallel 2
+  cmake --build --preset "$preset" --parallel 2 --target jni_pelorn_release
   cmake --install "build/$preset" --prefix "$stage/install/$preset" >/dev/null
 done
 # The API jars: from the one preset that builds the Java classes (the host's; cross builds do not).

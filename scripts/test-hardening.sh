@@ -2,13 +2,15 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Proof under faults, bad input and load.
 #
-#   scripts/test-hardening.sh               the CI run (about 10 minutes on two cores):
-#       1. the sanitizer build (preset asan: clang-14, AddressSanitizer, UndefinedBehaviorSanitizer,
-#          LeakSanitizer) of the bridge, the stand-in engine and the native tests, and ctest over it:
-#          the native and engine tests, and each fuzz target for a fixed number of runs over its
-#          checked-in seeds (tests fuzz_*);
-#       2. the developer build's native and engine test binaries under valgrind memcheck.
-#     The JVM soak's short run is a test of the developer build (jvm_soak_short, ctest --preset dev).
+#   scripts/test-hardening.sh               the CI run (about 10 minutes on two cores), both of:
+#   scripts/test-hardening.sh --sanitizers  the sanitizer build (preset asan: clang-14, AddressSanitizer,
+#       UndefinedBehaviorSanitizer, LeakSanitizer) of the bridge, the stand-in engine and the native
+#       tests, and ctest over it: the native and engine tests, and each fuzz target for a fixed number
+#       of runs over its checked-in seeds (tests fuzz_*);
+#   scripts/test-hardening.sh --valgrind    the developer build's native and engine test binaries under
+#       valgrind memcheck, the two side by side, their outputs printed whole, one after the other.
+#     scripts/test.sh runs the two as layers of their own. The JVM soak's short run is a test of the
+#     developer build (jvm_soak_short, ctest --preset dev).
 #
 #   scripts/test-hardening.sh --long-fuzz [RUNS [TARGET...]]
 #       each fuzz target (or each TARGET named) for RUNS executions (default 10000000) from its seeds, one target after the
@@ -37,19 +39,42 @@ valgrind_run() {
   echo "valgrind: $1: no error, no leak"
 }
 
+sanitizers() {
+  echo "=== sanitizers: build (preset asan)"
+  asan_build
+  echo "=== sanitizers: native and engine tests, fuzz targets' short runs"
+  ctest --preset asan -j "$jobs"
+}
+
+# Each test binary under valgrind, side by side (each runs on one core), into a log of its own that is
+# printed whole when all have ended; any failure fails the run.
+valgrind_all() {
+  echo "=== valgrind memcheck: native and engine tests of the developer build"
+  cmake --preset dev
+  cmake --build --preset dev -j "$jobs" --target jni_pelorn_native_tests pelorn_engine_tests
+  local logs binary status=0
+  logs=$(mktemp -d)
+  local binaries=(build/dev/bin/jni_pelorn_native_tests build/dev/bin/pelorn_engine_tests) pids=()
+  for binary in "${binaries[@]}"; do
+    valgrind_run "$binary" >"$logs/${binary##*/}.log" 2>&1 &
+    pids+=($!)
+  done
+  for i in "${!binaries[@]}"; do
+    wait "${pids[$i]}" || status=1
+    cat "$logs/${binaries[$i]##*/}.log"
+  done
+  rm -rf "$logs"
+  return "$status"
+}
+
 case "${1:-}" in
   "")
-    echo "=== sanitizers: build (preset asan)"
-    asan_build
-    echo "=== sanitizers: native and engine tests, fuzz targets' short runs"
-    ctest --preset asan -j "$jobs"
-    echo "=== valgrind memcheck: native and engine tests of the developer build"
-    cmake --preset dev
-    cmake --build --preset dev -j "$jobs" --target jni_pelorn_native_tests pelorn_engine_tests
-    valgrind_run build/dev/bin/jni_pelorn_native_tests
-    valgrind_run build/dev/bin/pelorn_engine_tests
+    sanitizers
+    valgrind_all
     echo "=== hardening: all passed"
     ;;
+  --sanitizers) sanitizers ;;
+  --valgrind) valgrind_all ;;
   --long-fuzz)
     runs=${2:-10000000}
     targets=("${@:3}")
@@ -82,7 +107,7 @@ case "${1:-}" in
       sh build/dev/java/soak/run-soak.sh --calls "$calls" --max-rss-growth-mib 8
     ;;
   *)
-    sed -n '2,24p' "$0" >&2
+    sed -n '2,27p' "$0" >&2
     exit 2
     ;;
 esac

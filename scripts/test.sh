@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-# Builds everything and runs every test:
+# Builds everything and runs every test, in layers:
 #   linux-release  the portable Linux library (glibc 2.17 floor) and its binary check;
 #   dev            native unit tests, JVM tests under -Xcheck:jni (also against the release
 #                  library) and the binary checks of the developer build;
@@ -14,28 +14,50 @@
 #                  OpenJDK 17 (a 32-bit HotSpot, with its JIT) under -Xcheck:jni, in the test machine
 #                  (testenv/vm) where this kernel starts no 32-bit program;
 #   linux-aarch64  the native and engine tests built for arm64 with signed char, run by qemu-aarch64;
-#   then scripts/test-release.sh: the release (scripts/release.sh) made twice, from this tree and
-#                  from a copy in another folder, signed with a throwaway key, compared byte for
-#                  byte, its archives' entries, its signatures and checksums, and its Maven repository
-#                  resolved offline by Maven for a call from the resolved class path;
-#   then scripts/test-hardening.sh: the native tests and fuzz targets under AddressSanitizer,
-#                  UndefinedBehaviorSanitizer and LeakSanitizer, and under valgrind memcheck.
-# Before the builds, the hosted workflow (.github/workflows) is linted with actionlint.
+#   release-twice  scripts/test-release.sh: the release (scripts/release.sh) made twice, from this
+#                  tree and from a copy in another folder, signed with a throwaway key, compared byte
+#                  for byte, its archives' entries, its signatures and checksums, and its Maven
+#                  repository resolved offline by Maven for a call from the resolved class path;
+#   sanitizers     scripts/test-hardening.sh --sanitizers: the native tests and fuzz targets under
+#                  AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer;
+#   valgrind       scripts/test-hardening.sh --valgrind: the developer build's native tests under
+#                  valgrind memcheck.
+# Before them, the hosted workflow (.github/workflows) is linted with actionlint.
+#
+# The layers run side by side (scripts/layers.sh): each in the background, its output in
+# build/test-logs/<layer>.log, printed whole when it fails; a layer that uses another's build starts
+# once that one has passed. Each preset's tests run two at a time (its test preset's jobs). The last
+# lines give each layer's time; any failure fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/install-cross.sh
 node .github/lint-workflows.cjs  # the hosted workflow (.github/workflows), which runs only where the project is hosted
-for preset in linux-release dev win32 macos win32-testlibs macos-testlibs linux-i686 linux-aarch64; do
-  echo "=== $preset"
-  start=$SECONDS
-  cmake --preset "$preset"
-  cmake --build --preset "$preset" --parallel 2
-  ctest --preset "$preset"
-  echo "=== $preset: $((SECONDS - start)) s"
-done
-start=$SECONDS
-scripts/test-release.sh
-echo "=== release twice: $((SECONDS - start)) s"
-scripts/test-hardening.sh
+echo "=== installs and lint: $SECONDS s"
+
+# preset PRESET: configures, builds and tests one preset.
+preset() {
+  cmake --preset "$1"
+  cmake --build --preset "$1" --parallel 2
+  ctest --preset "$1"
+}
+
+. scripts/layers.sh
+# Declared in the order they start: the long runs in an emulated CPU early, so that they overlap
+# the builds of the others.
+layer linux-release -- preset linux-release
+layer win32 -- preset win32
+layer linux-i686 -- preset linux-i686
+layer dev --after linux-release -- preset dev  # its JVM tests also load the release library
+layer linux-aarch64 -- preset linux-aarch64
+layer macos -- preset macos
+layer win32-testlibs -- preset win32-testlibs
+layer macos-testlibs -- preset macos-testlibs
+layer sanitizers -- scripts/test-hardening.sh --sanitizers
+layer valgrind --after dev -- scripts/test-hardening.sh --valgrind
+layer release-twice --after linux-release dev win32 macos -- scripts/test-release.sh
+if ! run_layers build/test-logs; then
+  echo "=== FAILED after $SECONDS s: see the layers marked FAILED above" >&2
+  exit 1
+fi
 echo "=== all tests passed in $SECONDS s"
