@@ -28,7 +28,7 @@ fi
 
 build=$root/build/dev
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target jni_pelorn_test_natives trov_dlsdk trov_dlsdk_types >&2
+cmake --build --preset dev --target jni_pelorn_test_natives jni_pelorn_api trov_dlsdk trov_dlsdk_types >&2
 cmake --preset linux-release >/dev/null
 cmake --build --preset linux-release --target jni_pelorn >&2
 release=$root/build/linux-release/lib/libjni_pelorn.so
@@ -51,7 +51,7 @@ cp "$build/lib/libpelorn.so" "$work/engine/"
 version=$(ls "$build"/java/jni_pelorn-api-*-natives-"$platform".jar | sed "s/.*jni_pelorn-api-\(.*\)-natives-$platform\.jar/\1/")
 natives=$work/jni_pelorn-api-$version-natives-$platform.jar
 bash release/natives-jar.sh --out "$natives" --platform "$platform" --version "$version" --date 2026-01-01T00:00:00Z \
-    "$work/lib/libjni_pelorn.so"
+    --api "$build/java/jni_pelorn-api-$version.jar" "$work/lib/libjni_pelorn.so"
 cp=$work/classes:$api
 main=com.morvex.open.dlsdk.bench.startup.FirstCall
 path_run="$java -Djava.library.path=$work/lib -cp $cp $main"
