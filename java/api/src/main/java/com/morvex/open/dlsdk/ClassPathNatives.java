@@ -136,7 +136,7 @@ final class ClassPathNatives {
                     if (!OtherLoaders.loadedByAnother(e)) throw e;
                     NativeLibrary.debug(loading + " is loaded by another class loader of this JVM");
                     loadedElsewhere = file;
-                    loading = OtherLoaders.load(cache, file, Contents.crcAndSize(file)).toString();
+                    loading = OtherLoaders.load(cache, file, library.crcAndSize()).toString();
                 }
                 NativeLibrary.debug("loaded");
                 return true;

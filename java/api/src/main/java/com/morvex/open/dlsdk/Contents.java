@@ -8,6 +8,7 @@ import java.io.OutputStream;
 import java.net.JarURLConnection;
 import java.net.URL;
 import java.net.URLConnection;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.jar.JarEntry;
 import java.util.zip.CRC32;
@@ -79,15 +80,26 @@ final class Contents {
         }
     }
 
-    private static long[] crcAndSize(InputStream in) throws IOException {
+    /** Whether FILE has the size and CRC-32 given (the size first: it costs no read). */
+    static boolean matches(Path file, long[] crcAndSize) throws IOException {
+        return Files.size(file) == crcAndSize[1] && crcAndSize(file)[0] == crcAndSize[0];
+    }
+
+    /** Copies IN to OUT (if given); returns the CRC-32 and size of what was read. */
+    static long[] copyCrc(InputStream in, OutputStream out) throws IOException {
         CRC32 crc = new CRC32();
         byte[] buffer = new byte[BUFFER];
         long size = 0;
         for (int n; (n = in.read(buffer)) != -1;) {
             crc.update(buffer, 0, n);
             size += n;
+            if (out != null) out.write(buffer, 0, n);
         }
         return new long[] {crc.getValue(), size};
+    }
+
+    private static long[] crcAndSize(InputStream in) throws IOException {
+        return copyCrc(in, null);
     }
 
     static String hex(byte[] bytes) {

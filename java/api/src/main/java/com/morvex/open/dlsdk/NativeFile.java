@@ -3,7 +3,6 @@ package com.morvex.open.dlsdk;
 
 import java.io.IOException;
 import java.net.URL;
-import java.nio.file.Files;
 import java.nio.file.Path;
 
 /**
@@ -29,10 +28,14 @@ final class NativeFile {
         return new NativeFile(name, url, Contents.sha256(url), null);
     }
 
+    /** The CRC-32 and size of what the class path holds, read through when the jar entry gave none. */
+    long[] crcAndSize() throws IOException {
+        if (crcAndSize == null) crcAndSize = Contents.crcAndSize(url);
+        return crcAndSize;
+    }
+
     /** Whether FILE holds what the class path holds: the same size and CRC-32. */
     boolean sameAs(Path file) throws IOException {
-        if (crcAndSize == null) crcAndSize = Contents.crcAndSize(url);
-        if (Files.size(file) != crcAndSize[1]) return false;
-        return Contents.crcAndSize(file)[0] == crcAndSize[0];
+        return Contents.matches(file, crcAndSize());
     }
 }

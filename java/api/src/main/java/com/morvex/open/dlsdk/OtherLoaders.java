@@ -91,11 +91,10 @@ final class OtherLoaders {
         OutputStream[] out = new OutputStream[1];
         Path temp = cache.newTemp(own.getFileName().toString(), out);
         try {
+            long[] copied;
             try (InputStream in = new FileInputStream(original.toFile()); OutputStream o = out[0]) {
-                byte[] buffer = new byte[64 * 1024];
-                for (int n; (n = in.read(buffer)) != -1;) o.write(buffer, 0, n);
+                copied = Contents.copyCrc(in, o);
             }
-            long[] copied = Contents.crcAndSize(temp);
             if (copied[0] != crcAndSize[0] || copied[1] != crcAndSize[1]) {
                 throw new IOException(original + " changed while it was copied");
             }
@@ -110,7 +109,6 @@ final class OtherLoaders {
     /** The same file as ORIGINAL is as good as that one; any other must be this user's alone and hold the same. */
     private static boolean ready(Cache cache, Path own, Path original, long[] crcAndSize) throws IOException {
         return Files.isSameFile(own, original)
-            || (cache.whyNotPrivate(own, false) == null && Files.size(own) == crcAndSize[1]
-                && Contents.crcAndSize(own)[0] == crcAndSize[0]);
+            || (cache.whyNotPrivate(own, false) == null && Contents.matches(own, crcAndSize));
     }
 }
