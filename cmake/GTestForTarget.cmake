@@ -20,3 +20,15 @@ else()
   find_package(GTest REQUIRED)  # imported targets are seen in the including folder only: once per folder
 endif()
 include(GoogleTest)
+
+# jni_pelorn_gtests(TARGET PREFIX): TARGET's GoogleTest cases for CTest. Built for this machine, each
+# case is a test of its own, PREFIX.Suite.Case (listed when ctest runs, so building never runs the
+# binary). Under an emulator (qemu-user, the test machine) a process start costs most of a second of
+# emulated start-up, so the binary runs once, all its cases in the one test PREFIX.all.
+function(jni_pelorn_gtests target prefix)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${prefix}.all COMMAND ${target})
+  else()
+    gtest_discover_tests(${target} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST)
+  endif()
+endfunction()

@@ -48,6 +48,18 @@ esac
 
 export DEBIAN_FRONTEND=noninteractive
 
+# apt_install PACKAGE...: without recommended packages. Under CI (CI=true, a machine used once) dpkg
+# skips its fsync calls and man-db does not rebuild its index: together about a minute of the
+# installs on a fresh machine. A machine of a developer's keeps both.
+apt_install() {
+  local options=(-y -q --no-install-recommends)
+  if [ "${CI:-}" = true ]; then
+    options+=(-o Dpkg::Options::=--force-unsafe-io)
+    rm -f /var/lib/man-db/auto-update  # man-db's trigger runs only while this file exists
+  fi
+  apt-get install "${options[@]}" "$@"
+}
+
 if [ "$mode" = demo ]; then
   demo_packages=(cmake ninja-build g++ nlohmann-json3-dev openjdk-17-jdk-headless default-jdk-headless)
   absent=()
@@ -57,7 +69,7 @@ if [ "$mode" = demo ]; then
   if [ ${#absent[@]} -gt 0 ]; then
     echo "installing: ${absent[*]}"
     apt-get update -q
-    apt-get install -y -q --no-install-recommends "${absent[@]}"
+    apt_install "${absent[@]}"
   fi
   for n in cmake ninja g++ /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/include/nlohmann/json.hpp; do
     case $n in
@@ -113,7 +125,7 @@ if [ ${#missing[@]} -gt 0 ] || [ "$update_needed" = 1 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -q
   if [ ${#missing[@]} -gt 0 ]; then
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
+    apt_install "${missing[@]}"
   fi
 fi
 
