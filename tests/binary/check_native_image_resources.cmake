@@ -1,0 +1,87 @@
+# Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
+# Checks the resource globs of the API jar's native-image metadata against the resources the loader
+# reads from natives jars, both ways: every file a natives jar holds under META-INF/native/, and the
+# service file META-INF/services/<type> of the service type its module provides (the loader asks for the
+# natives modules through it), is taken into an image by some glob; and every glob takes one of them.
+# A native image holds only the resources its metadata names: a file missing there is not in the image
+# and the loader cannot extract it.
+#
+# usage: cmake -DJAR_TOOL=JAR -DMETADATA=FILE -P check_native_image_resources.cmake NATIVES_JAR...
+
+set(jars)  # the arguments after this script's own
+set(after_script OFF)
+math(EXPR last_arg "${CMAKE_ARGC} - 1")
+foreach(i RANGE ${last_arg})
+  if(after_script)
+    list(APPEND jars "${CMAKE_ARGV${i}}")
+  elseif(CMAKE_ARGV${i} MATCHES "check_native_image_resources\\.cmake$")
+    set(after_script ON)
+  endif()
+endforeach()
+if(NOT JAR_TOOL OR NOT METADATA OR NOT jars)
+  message(FATAL_ERROR "usage: cmake -DJAR_TOOL=JAR -DMETADATA=FILE -P check_native_image_resources.cmake NATIVES_JAR...")
+endif()
+
+# The globs, each as a regular expression: ** any names and folders, * any characters but '/'.
+file(READ ${METADATA} json)
+string(JSON count LENGTH "${json}" resources)
+set(globs)
+set(patterns)
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON glob GET "${json}" resources ${i} glob)
+  string(REGEX REPLACE "([][.+?^$(){}|\\\\])" "\\\\\\1" pattern "${glob}")
+  string(REPLACE "**" "\n" pattern "${pattern}")
+  string(REPLACE "*" "[^/]*" pattern "${pattern}")
+  string(REPLACE "\n" ".*" pattern "${pattern}")
+  list(APPEND globs "${glob}")
+  list(APPEND patterns "^${pattern}$")
+endforeach()
+
+# What the loader reads of each natives jar.
+set(names)
+foreach(jar IN LISTS jars)
+  execute_process(COMMAND ${JAR_TOOL} tf ${jar} OUTPUT_VARIABLE entries RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${jar}: cannot be listed")
+  endif()
+  string(REPLACE "\r" "" entries "${entries}")
+  string(REPLACE "\n" ";" entries "${entries}")
+  foreach(entry IN LISTS entries)
+    if(entry MATCHES "^META-INF/native/.*[^/]$")
+      list(APPEND names ${entry})
+    endif()
+  endforeach()
+  execute_process(COMMAND ${JAR_TOOL} --describe-module --file ${jar} OUTPUT_VARIABLE described RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0 OR NOT described MATCHES "provides ([^ \r\n]+) with")
+    message(FATAL_ERROR "${jar}: its module provides no service")
+  endif()
+  list(APPEND names META-INF/services/${CMAKE_MATCH_1})
+endforeach()
+list(REMOVE_DUPLICATES names)
+
+set(failed OFF)
+foreach(name IN LISTS names)
+  set(taken OFF)
+  foreach(pattern IN LISTS patterns)
+    if(name MATCHES "${pattern}")
+      set(taken ON)
+    endif()
+  endforeach()
+  if(taken)
+    message(STATUS "${name}: taken into an image")
+  else()
+    message(SEND_ERROR "${name}: read by the loader, but no glob of ${METADATA} takes it into an image")
+  endif()
+endforeach()
+foreach(glob pattern IN ZIP_LISTS globs patterns)
+  set(used OFF)
+  foreach(name IN LISTS names)
+    if(name MATCHES "${pattern}")
+      set(used ON)
+    endif()
+  endforeach()
+  if(NOT used)
+    message(SEND_ERROR "${glob} of ${METADATA} takes none of the resources the loader reads")
+  endif()
+endforeach()
