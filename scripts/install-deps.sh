@@ -4,6 +4,10 @@
 #   install-deps.sh demo   only what building the library and running the demo need: the host's
 #                          compiler, CMake, Ninja, nlohmann JSON and the JDK 17 the demo runs on;
 #                          no foreign architecture, emulator or cross compiler
+#   install-deps.sh first  what the layers of the test command that start first need (the portable
+#                          Linux and macOS builds, the sanitizer build): the host's compilers and
+#                          clang 14, GoogleTest, nlohmann JSON, the JDK 17 and JUnit; the test
+#                          command installs the rest while these layers build
 #   install-deps.sh        (or "all") everything the test command needs, as below
 #
 # Besides the host's tools, the builds that are executed here need:
@@ -42,8 +46,8 @@ set -euo pipefail
 
 mode=${1:-all}
 case $mode in
-  demo | all) ;;
-  *) echo "usage: install-deps.sh [demo|all]" >&2; exit 2 ;;
+  demo | first | all) ;;
+  *) echo "usage: install-deps.sh [demo|first|all]" >&2; exit 2 ;;
 esac
 
 export DEBIAN_FRONTEND=noninteractive
@@ -60,10 +64,23 @@ apt_install() {
   apt-get install "${options[@]}" "$@"
 }
 
-if [ "$mode" = demo ]; then
-  demo_packages=(cmake ninja-build g++ nlohmann-json3-dev openjdk-17-jdk-headless default-jdk-headless)
+# A subset of the packages, on the machine's own architecture, and what must be there after it.
+case $mode in
+  demo)
+    subset=(cmake ninja-build g++ nlohmann-json3-dev openjdk-17-jdk-headless default-jdk-headless)
+    subset_need=(cmake ninja g++ /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/include/nlohmann/json.hpp)
+    ;;
+  first)
+    subset=(cmake ninja-build g++ clang-14 lld-14 llvm-14 libclang-rt-14-dev nlohmann-json3-dev
+            libgtest-dev libgmock-dev googletest git openjdk-17-jdk-headless default-jdk-headless junit5)
+    subset_need=(cmake ninja g++ clang-14 llvm-objcopy-14 /usr/lib/jvm/java-17-openjdk-amd64/bin/java
+                 /usr/include/nlohmann/json.hpp /usr/include/gmock/gmock.h /usr/src/googletest/CMakeLists.txt
+                 /usr/share/java/junit-platform-console-standalone.jar git)
+    ;;
+esac
+if [ "$mode" != all ]; then
   absent=()
-  for p in "${demo_packages[@]}"; do
+  for p in "${subset[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || absent+=("$p")
   done
   if [ ${#absent[@]} -gt 0 ]; then
@@ -71,7 +88,7 @@ if [ "$mode" = demo ]; then
     apt-get update -q
     apt_install "${absent[@]}"
   fi
-  for n in cmake ninja g++ /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/include/nlohmann/json.hpp; do
+  for n in "${subset_need[@]}"; do
     case $n in
       /*) [ -e "$n" ] ;;
       *) command -v "$n" >/dev/null ;;

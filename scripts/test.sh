@@ -22,7 +22,10 @@
 #                  AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer;
 #   valgrind       scripts/test-hardening.sh --valgrind: the developer build's native tests under
 #                  valgrind memcheck.
-# Before them, the hosted workflow (.github/workflows) is linted with actionlint.
+#   installs       scripts/install-deps.sh: the Debian packages that the first installs left out (the
+#                  foreign architectures, emulators, cross compilers, Wine, the servers), installed
+#                  while the layers that need none of them build.
+# Before them, the first installs, and the hosted workflow (.github/workflows) is linted with actionlint.
 #
 # The layers run side by side (scripts/layers.sh): each in the background, its output in
 # build/test-logs/<layer>.log, printed whole when it fails; a layer that uses another's build starts
@@ -30,10 +33,11 @@
 # lines give each layer's time; any failure fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# What the first layers need; the rest is installed by the layer "installs" while they build.
+scripts/install-deps.sh first
 scripts/install-cross.sh
 node .github/lint-workflows.cjs  # the hosted workflow (.github/workflows), which runs only where the project is hosted
-echo "=== installs and lint: $SECONDS s"
+echo "=== first installs and lint: $SECONDS s"
 
 # preset PRESET: configures, builds and tests one preset.
 preset() {
@@ -43,17 +47,21 @@ preset() {
 }
 
 . scripts/layers.sh
-# Declared in the order they start: the long runs in an emulated CPU early, so that they overlap
-# the builds of the others.
+# Five at once: the installs wait mostly on the disk, and each emulated CPU is one thread, so that the
+# two cores stay busy while the long emulated runs start as soon as their packages are in.
+JNI_PELORN_LAYERS=${JNI_PELORN_LAYERS:-5}
+# Declared in the order they start: the builds that need only the first installs while the rest are
+# installed, then the long runs in an emulated CPU, so that they overlap the builds of the others.
+layer installs -- scripts/install-deps.sh
 layer linux-release -- preset linux-release
-layer win32 -- preset win32
-layer linux-i686 -- preset linux-i686
-layer dev --after linux-release -- preset dev  # its JVM tests also load the release library
-layer linux-aarch64 -- preset linux-aarch64
 layer macos -- preset macos
-layer win32-testlibs -- preset win32-testlibs
-layer macos-testlibs -- preset macos-testlibs
+layer win32 --after installs -- preset win32
+layer linux-i686 --after installs -- preset linux-i686
+layer linux-aarch64 --after installs -- preset linux-aarch64
+layer dev --after linux-release installs -- preset dev  # its JVM tests also load the release library
 layer sanitizers -- scripts/test-hardening.sh --sanitizers
+layer win32-testlibs --after installs -- preset win32-testlibs
+layer macos-testlibs -- preset macos-testlibs
 layer valgrind --after dev -- scripts/test-hardening.sh --valgrind
 layer release-twice --after linux-release dev win32 macos -- scripts/test-release.sh
 if ! run_layers build/test-logs; then
