@@ -30,6 +30,8 @@
 #                                into $JNI_PELORN_VM_CACHE or $HOME/.cache/jni_pelorn-vm by
 #                                testenv/vm/fetch-kernel (xz-utils unpacks the kernel image);
 #   wine wine32:i386             Wine 8.0 for the 32-bit Windows DLL's test program (testenv/win32/run-wine);
+#   squashfs-tools               where the test machine runs Wine, the image of the prefix it makes once
+#                                and reuses (mksquashfs, run in the machine from the host's files);
 #   maven libmaven-dependency-plugin-java
 #                                the release test's Maven client (3.8.7) and the plugin it resolves
 #                                with, from Debian's /usr/share/maven-repo (release/maven/test-resolve.sh);
@@ -106,7 +108,7 @@ packages=(
   qemu-user
   g++-i686-linux-gnu g++-aarch64-linux-gnu
   qemu-system-x86 busybox-static cpio xz-utils
-  wine wine32:i386
+  wine wine32:i386 squashfs-tools
   maven libmaven-dependency-plugin-java gnupg
   tomcat10
 )
@@ -159,7 +161,7 @@ need=(
   /usr/lib/jvm/java-17-openjdk-arm64/bin/java /lib/ld-linux-aarch64.so.1 /lib/ld-linux.so.2
   /lib/aarch64-linux-gnu/libstdc++.so.6
   /usr/src/googletest/CMakeLists.txt /usr/include/gmock/gmock.h git
-  qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine
+  qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine mksquashfs
   mvn /usr/share/maven-repo/org/apache/maven/plugins/maven-dependency-plugin/3.5.0 gpg gpgconf
   /usr/share/tomcat10/bin/catalina.sh /usr/share/tomcat10/etc/server.xml /usr/share/java/tomcat10-servlet-api.jar
   "$vm_cache/$(cat "$vm_cache/current" 2>/dev/null)/vmlinuz"
