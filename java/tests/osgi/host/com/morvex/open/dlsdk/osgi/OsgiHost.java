@@ -37,16 +37,18 @@ import org.osgi.framework.wiring.FrameworkWiring;
  * An application embedding an OSGi framework, as hosts embed one: the framework on its class path, found
  * through {@link FrameworkFactory} by {@link ServiceLoader}, and given bundles by their files.
  *
- * <p>{@code OsgiHost first|again WORK API_JAR NATIVES_JAR CONSUMER_JAR [--java-se-capability]} starts a
- * framework (storage under WORK), installs the API bundle, the natives fragment and the consumer bundle
- * (which imports the API package) and starts the consumer; the natives must be attached to the API
- * bundle. Then it asks the consumer for an EngineSession:
+ * <p>{@code OsgiHost first|again WORK API_JAR NATIVES_JAR CONSUMER_JAR [--java-se-capability]
+ * [--other-natives JAR...]} starts a framework (storage under WORK), installs the API bundle, the natives
+ * fragment and the consumer bundle (which imports the API package) and starts the consumer; the natives
+ * must be attached to the API bundle. Then it asks the consumer for an EngineSession:
  *
  * <ol>
  *   <li>after the install;
  *   <li>after the API bundle is updated (from the same file) and the framework refreshed: a new class
  *       loader of the API, the consumer wired to it;
- *   <li>from a second framework in this JVM, given the same bundles, while the first runs;
+ *   <li>from a second framework in this JVM, given the same bundles and the natives fragments of other
+ *       platforms (--other-natives), all attached, as a host installing every platform's would, while
+ *       the first runs;
  *   <li>from the first again.
  * </ol>
  *
@@ -71,6 +73,7 @@ public final class OsgiHost {
 
     private final Path work;
     private final Path[] jars;
+    private final List<Path> otherNatives = new ArrayList<>();
     private final Map<String, String> config = new HashMap<>();
     private final List<String> wrong = new ArrayList<>();
     /** The frameworks started and not yet stopped. */
@@ -84,15 +87,23 @@ public final class OsgiHost {
     }
 
     public static void main(String[] args) throws Exception {
+        boolean javaSe = false;
+        int at = 5;
+        if (args.length > at && args[at].equals("--java-se-capability")) {
+            javaSe = true;
+            at++;
+        }
         if (args.length < 5 || !(args[0].equals("first") || args[0].equals("again"))
-            || (args.length == 6 && !args[5].equals("--java-se-capability")) || args.length > 6) {
-            System.err.println("usage: OsgiHost first|again WORK API_JAR NATIVES_JAR CONSUMER_JAR [--java-se-capability]");
+            || (args.length > at && !args[at].equals("--other-natives"))) {
+            System.err.println("usage: OsgiHost first|again WORK API_JAR NATIVES_JAR CONSUMER_JAR [--java-se-capability]"
+                               + " [--other-natives JAR...]");
             System.exit(2);
         }
         boolean first = args[0].equals("first");
         OsgiHost host = new OsgiHost(Paths.get(args[1]).toAbsolutePath(),
                                      new Path[] {Paths.get(args[2]), Paths.get(args[3]), Paths.get(args[4])});
-        if (args.length == 6) host.config.put(Constants.FRAMEWORK_SYSTEMCAPABILITIES_EXTRA, javaSeCapability());
+        if (javaSe) host.config.put(Constants.FRAMEWORK_SYSTEMCAPABILITIES_EXTRA, javaSeCapability());
+        for (int i = at + 1; i < args.length; i++) host.otherNatives.add(Paths.get(args[i]));
         Path cache = Paths.get(System.getProperty("jni_pelorn.cache", "")).toAbsolutePath();
         if (first) {
             delete(host.work);
@@ -116,7 +127,7 @@ public final class OsgiHost {
     private void run() throws Exception {
         FrameworkFactory factory = frameworkFactory();
         Framework a = start(factory, "a");
-        Bundle[] inA = install(a);
+        Bundle[] inA = install(a, Collections.emptyList());
         ClassLoader installed = ask(inA, "/a-installed");
 
         say("updating the API bundle of framework a and refreshing it");
@@ -128,7 +139,7 @@ public final class OsgiHost {
         if (refreshed == installed) wrong.add("the refresh left the API bundle its class loader");
 
         Framework b = start(factory, "b");
-        Bundle[] inB = install(b);
+        Bundle[] inB = install(b, otherNatives);
         ClassLoader second = ask(inB, "/b");
         if (second == refreshed || second == installed) wrong.add("the second framework's API has a class loader of the first");
         if (ask(inA, "/a-beside-b") != refreshed) wrong.add("framework a's API changed its class loader");
@@ -166,19 +177,32 @@ public final class OsgiHost {
         return framework;
     }
 
-    /** Installs the API bundle, the natives fragment and the consumer, and starts the consumer. */
-    private Bundle[] install(Framework framework) throws BundleException {
+    /**
+     * Installs the API bundle, the natives fragment, the OTHERS (fragments too) and the consumer, and
+     * starts the consumer; returns the first three. Every fragment must be attached to the API bundle.
+     */
+    private Bundle[] install(Framework framework, List<Path> others) throws BundleException {
         BundleContext context = framework.getBundleContext();
-        Bundle[] bundles = new Bundle[jars.length];
-        for (int i = 0; i < jars.length; i++) {
-            bundles[i] = context.installBundle(jars[i].toUri().toString());
-            say("installed " + bundles[i].getSymbolicName() + " " + bundles[i].getVersion());
+        List<Path> files = new ArrayList<>();
+        files.add(jars[0]);
+        files.add(jars[1]);
+        files.addAll(others);
+        files.add(jars[2]);
+        List<Bundle> installed = new ArrayList<>();
+        for (Path file : files) {
+            Bundle bundle = context.installBundle(file.toUri().toString());
+            say("installed " + bundle.getSymbolicName() + " " + bundle.getVersion());
+            installed.add(bundle);
         }
+        Bundle[] bundles = {installed.get(0), installed.get(1), installed.get(installed.size() - 1)};
         bundles[2].start();
         BundleWiring api = bundles[0].adapt(BundleWiring.class);
-        boolean attached = api != null && api.getProvidedWires(HostNamespace.HOST_NAMESPACE).stream()
-            .anyMatch(w -> w.getRequirer().getBundle().equals(bundles[1]));
-        if (!attached) wrong.add("the natives " + bundles[1] + " are not attached to the API bundle " + bundles[0]);
+        List<Bundle> attached = api == null ? Collections.emptyList()
+            : api.getProvidedWires(HostNamespace.HOST_NAMESPACE).stream().map(w -> w.getRequirer().getBundle())
+                  .collect(Collectors.toList());
+        for (Bundle fragment : installed.subList(1, installed.size() - 1)) {
+            if (!attached.contains(fragment)) wrong.add(fragment + " is not attached to the API bundle " + bundles[0]);
+        }
         return bundles;
     }
 
