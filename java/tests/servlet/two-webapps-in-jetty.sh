@@ -17,9 +17,10 @@ if [ "$#" -ne 5 ]; then
 fi
 java=$1 classpath=$2 war=$3 engine=$4 work=$5
 name=two-webapps-jetty
+console=$work/console.log
+# shellcheck source=java/tests/servlet/two-webapps.sh
 . "$(dirname "$0")/two-webapps.sh"
 
-console=$work/console.log
 rm -rf "$work"
 mkdir -p "$work/webapps" "$work/tmp" "$work/cache"
 cp "$war" "$work/webapps/first.war"

@@ -21,6 +21,7 @@ catalina_home=$1 java=$2 war=$3 engine=$4 work=$5
 name=two-webapps
 base=$work/base
 console=$work/console.log
+# shellcheck source=java/tests/servlet/two-webapps.sh
 . "$(dirname "$0")/two-webapps.sh"
 
 rm -rf "$work"

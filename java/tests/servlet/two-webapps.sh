@@ -1,4 +1,5 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
+# shellcheck shell=bash
 # What the servlet-container tests ask of the container they started (sourced by
 # two-webapps-in-tomcat.sh and two-webapps-in-jetty.sh): the web application engine-session.war deployed
 # twice, as WEBAPPS/first.war and WEBAPPS/second.war, each carrying the API jar and the natives jar in
@@ -13,6 +14,8 @@
 #                                whose process is container_pid (set by the script after starting it)
 #   stop_container               stops that process (SIGTERM, after 60 s SIGKILL) and waits for it
 #   two_webapps PORT WEBAPPS     the checks above against the container listening on 127.0.0.1:PORT.
+
+: "${name:?set by the script that sources this}" "${console:?set by the script that sources this}"
 
 say() { echo "$name: $*"; }
 fail() {
