@@ -21,6 +21,12 @@
 #   --notice   a licence or notice file, stored as META-INF/<its file name>
 # JAR and JAVAC in the environment name the jar and javac tools (default: those on the PATH).
 #
+# The jar is an OSGi fragment of the API bundle too, its symbolic name the module name, attached to the
+# API bundle of its own version only: a framework's bundle class loader of the API then finds its
+# resources as a class path's loader does, and the class extracts and loads them as from any class
+# path. It carries no Bundle-NativeCode: the framework would copy the library into its own cache for
+# each class loader, apart from the engine, and never needs to, since the class loads its own copies.
+#
 # The same inputs give the same bytes: the manifest first, then the module descriptor (as the jar tool
 # writes them), the other entries in name order, one time for all.
 set -euo pipefail
@@ -77,18 +83,19 @@ for n in "${notices[@]}"; do
 done
 
 # The module: its name, the class providing the service and its descriptor. The manifest names it too
-# (Automatic-Module-Name), for tools that read the manifest alone.
+# (Automatic-Module-Name), for tools that read the manifest alone, and as the fragment's symbolic name.
 os=${platform%%-*}
 arch=${platform#*-}
-module=com.morvex.open.dlsdk.natives.$os.$arch
+api_module=com.morvex.open.dlsdk
+module=$api_module.natives.$os.$arch
 package_dir=$stage/src/${module//.//}
 mkdir -p "$package_dir" "$stage/classes"
 printf '%s\n' "package $module;" '' \
   '/** Makes the natives module a provider of the service the API uses, so that it is resolved with it. */' \
-  'public final class Natives implements com.morvex.open.dlsdk.natives.NativesModule {}' >"$package_dir/Natives.java"
+  "public final class Natives implements $api_module.natives.NativesModule {}" >"$package_dir/Natives.java"
 printf '%s\n' "/** The natives of jni_pelorn for $platform. */" "module $module {" \
-  '    requires com.morvex.open.dlsdk;' \
-  "    provides com.morvex.open.dlsdk.natives.NativesModule with $module.Natives;" '}' >"$stage/src/module-info.java"
+  "    requires $api_module;" \
+  "    provides $api_module.natives.NativesModule with $module.Natives;" '}' >"$stage/src/module-info.java"
 # The class of Java 8, like the API's; the descriptor of Java 9, which Java 8 never reads. javac warns
 # of module names whose parts end in digits (x86_64): [module] is off for that.
 "$javac_tool" --release 8 -encoding UTF-8 -Xlint:all,-options -Werror -cp "$api" -d "$stage/classes" \
@@ -100,6 +107,11 @@ cp -R "$stage/classes/." "$stage/jar/"
   echo "Automatic-Module-Name: $module"
   echo "Jni-Pelorn-Platform: $platform"
   echo "Jni-Pelorn-Version: $version"
+  echo "Bundle-ManifestVersion: 2"
+  echo "Bundle-SymbolicName: $module"
+  echo "Bundle-Version: $version"
+  echo "Bundle-Name: jni_pelorn natives for $platform"
+  echo "Fragment-Host: $api_module;bundle-version=\"[$version,$version]\""
 } >"$stage/manifest.txt"
 
 mapfile -t entries < <(cd "$stage/jar" && find . -type f | sed 's|^\./||' | sort)

@@ -42,7 +42,15 @@
 #                                API jar the test's servlet compiles against) and the configuration the
 #                                test copies into a CATALINA_BASE of its own (/usr/share/tomcat10/etc).
 #                                On a machine run by systemd the package also starts its own service on
-#                                port 8080, which the test does not use.
+#                                port 8080, which the test does not use;
+#   libjetty9-java               the second servlet container, embedded by the test jvm_servlet_jetty
+#                                (Jetty 9's jars in /usr/share/java, with the javax.servlet API jar of
+#                                libservlet-api-java it depends on);
+#   libfelix-framework-java libeclipse-osgi-java
+#                                the two OSGi frameworks the tests osgi_felix and osgi_equinox embed
+#                                (Felix 4.6.1, Equinox 3.18).
+# jpackage, which the test modules_app_image runs, comes with openjdk-17-jre-headless (the program)
+# and openjdk-17-jdk-headless (its module jdk.jpackage).
 # At the end every tool the test command calls is checked for, and a missing one fails the run by name.
 set -euo pipefail
 
@@ -111,6 +119,7 @@ packages=(
   wine wine32:i386 squashfs-tools
   maven libmaven-dependency-plugin-java gnupg
   tomcat10
+  libjetty9-java libfelix-framework-java libeclipse-osgi-java
 )
 jdk=openjdk-17-jdk-headless
 jre=openjdk-17-jre-headless
@@ -164,6 +173,9 @@ need=(
   qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine mksquashfs
   mvn /usr/share/maven-repo/org/apache/maven/plugins/maven-dependency-plugin/3.5.0 gpg gpgconf
   /usr/share/tomcat10/bin/catalina.sh /usr/share/tomcat10/etc/server.xml /usr/share/java/tomcat10-servlet-api.jar
+  /usr/share/java/jetty9-deploy.jar /usr/share/java/servlet-api.jar
+  /usr/share/java/org.apache.felix.framework.jar /usr/share/java/eclipse-osgi.jar
+  /usr/lib/jvm/java-17-openjdk-amd64/bin/jpackage
   "$vm_cache/$(cat "$vm_cache/current" 2>/dev/null)/vmlinuz"
 )
 absent=()
