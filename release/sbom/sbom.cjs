@@ -50,14 +50,14 @@ const RULES = [
     from: "lib/libunwind", llvm: true },
   { part: "glibc-crt", link: /^crt[in]\.o$/, licence: "LGPL-2.1-or-later WITH GCC-exception-2.0-note",
     from: "lib/libc/glibc", description: "the GNU C Library's crti.o and crtn.o, built by zig from its sources" },
-  { part: "libstdc++", header: /\/include\/c\+\+\/[0-9][^/]*\//, link: /^libstdc\+\+\.a\(/,
+  { part: "libstdc++", header: /\/include\/c\+\+\//, link: /^libstdc\+\+\.a\(/,
     licence: "GPL-3.0-or-later WITH GCC-exception-3.1", from: "deb" },
   { part: "libgcc", link: /^(libgcc\.a\(|libgcc_eh\.a\(|crtbegin\.o$|crtend\.o$)/,
     licence: "GPL-3.0-or-later WITH GCC-exception-3.1", from: "deb" },
   // MinGW-w64's runtime, in three parts by the terms their files carry.
   { part: "mingw-w64-gdtoa", link: /^libmingwex\.a\(.*-(gdtoa|dmisc|gmisc|misc|mingw_pformat)\.o\)$/,
     licence: { name: "Lucent licence (gdtoa)" }, from: "deb",
-    description: "MinGW-w64's number formatting: gdtoa and mingw_pformat" },
+    description: "MinGW-w64's number formatting (gdtoa and mingw_pformat)" },
   { part: "mingw-w64-crt-startup", link: /^(dllcrt2\.o|libmingw32\.a\(.*|libmingwex\.a\(.*-dll(entry|main)\.o\))$/,
     licence: { name: "Public domain" }, from: "deb",
     description: "MinGW-w64's DLL start-up, TLS and pseudo-relocation support (mingw-w64-crt/crt)" },
@@ -70,7 +70,7 @@ const RULES = [
   { header: /\/zig-linux-x64\/lib\/include\// }, // zig's copy of clang's headers
   { header: /^\/usr\/lib\/llvm-[0-9]+\/lib\/clang\/[^/]+\/include\// }, // clang's headers
   { header: /^\/usr\/share\/mingw-w64\/include\// }, // MinGW-w64's C library and Windows headers
-  { header: /^\/usr\/lib\/gcc\/[^/]+\/[^/]+\/include\/[^/]+\.h$/ }, // GCC's own headers
+  { header: /^\/usr\/lib\/gcc\/[^/]+\/[^/]+\/include(-fixed)?\/[^/]+\.h$/ }, // GCC's own headers
 ];
 
 function fail(message) {
@@ -251,7 +251,7 @@ function othersCode(platform, record, options, traceText) {
   const zigRoot = headerFiles.map((f) => f.match(/^(.*)\/lib\/libcxx\/include\//)).filter(Boolean).map((m) => m[1])[0];
   for (const file of headerFiles) {
     const rule = ruleFor("header", file);
-    if (!rule) unknown.push(`header ${file}`);
+    if (!rule) unknown.push(`headers in ${path.dirname(file)}/`);
     else if (rule.part) {
       const part = take(rule);
       part.headers = true;
@@ -267,7 +267,9 @@ function othersCode(platform, record, options, traceText) {
       if (rule.from === "deb") part.files.add(file);
     }
   }
-  if (unknown.length) fail(`${platform.id}: code that no rule of ${__filename} names:\n  ${unknown.join("\n  ")}`);
+  if (unknown.length) {
+    fail(`${platform.id}: code that no rule of ${__filename} names:\n  ${[...new Set(unknown)].join("\n  ")}`);
+  }
 
   return [...parts.values()].map(({ rule, files, members, headers }) => {
     const { version, purl } = origin(rule, [...files], zigRoot);
@@ -278,7 +280,7 @@ function othersCode(platform, record, options, traceText) {
       name: rule.part,
       purl,
       licenses: licences(rule.licence),
-      description: (rule.description ? rule.description + ": " : "") + how.join(", and "),
+      description: [rule.description || rule.part, ...how].join(", "),
       properties: members.sort().map((m) => ({ name: `${PROPERTY}:linked`, value: m })),
     };
     if (version) component.version = version;
