@@ -199,6 +199,8 @@ if node release/sbom/sbom.cjs --version "$version" --api "$artifact_dir/jni_pelo
   cat "$tmp/sbom-unknown.log" >&2
   echo "FAIL: the SBOM generator took linked code that no rule names" >&2
   fail=1
+else
+  echo "=== the SBOM generator refused linked code that no rule names: $(head -1 "$tmp/sbom-unknown.log")"
 fi
 
 # Maven resolves from the repository; with a class path that loads the library, a call through it.

@@ -241,7 +241,7 @@ function othersCode(platform, record, options, traceText) {
   if (sha256(path.join(buildDir, output)) !== sha256(platform.library)) {
     fail(`${platform.library} is not the library of ${buildDir}: its traces would not be of it`);
   }
-  const parts = new Map(); // part -> {rule, files, members, headerFolders}
+  const parts = new Map(); // part -> {rule, files, members, headers (whether compiled from them)}
   const take = (rule) => {
     if (!parts.has(rule.part)) parts.set(rule.part, { rule, files: new Set(), members: [], headers: false });
     return parts.get(rule.part);
