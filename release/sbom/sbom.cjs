@@ -15,8 +15,9 @@
 // RULES below says which code of others a header folder or a linked file is (or that a header only
 // declares what the library calls); a header or a linked member that no rule names stops the SBOM.
 // Where the code came from gives its version and purl: a Debian package (dpkg -S on the file; purl
-// pkg:deb), or zig's tree (the code zig ships under lib/; purl pkg:github/ziglang/zig@<version>#<folder>,
-// and LLVM's version as libc++'s __config declares it).
+// pkg:deb/<ID>/<package>@<version>?arch=<arch>&distro=<ID>-<VERSION_ID>, as /etc/os-release names
+// the system), or zig's tree (the code zig ships under lib/; purl
+// pkg:github/ziglang/zig@<version>#<folder>, and LLVM's version as libc++'s __config declares it).
 //
 // The same inputs give the same bytes: no time stamp; the serial number is a name-based UUID (v5) of
 // the document's own text; object keys and arrays in sorted order.
@@ -208,8 +209,11 @@ function origin(rule, files, zigRoot) {
     const packages = new Map(files.map((f) => { const p = debianPackage(f); return [`${p.name} ${p.version}`, p]; }));
     if (packages.size !== 1) fail(`${rule.part} comes from more than one Debian package: ${[...packages.keys()].join(", ")}`);
     const p = [...packages.values()][0];
-    const distro = `${osRelease("ID")}-${osRelease("VERSION_ID")}`;
-    return { version: p.version, purl: `pkg:deb/debian/${purlEncode(p.name)}@${purlEncode(p.version)}?arch=${p.arch}&distro=${distro}` };
+    const [vendor, release] = [osRelease("ID"), osRelease("VERSION_ID")];
+    return {
+      version: p.version,
+      purl: `pkg:deb/${vendor}/${purlEncode(p.name)}@${purlEncode(p.version)}?arch=${p.arch}&distro=${vendor}-${release}`,
+    };
   }
   if (!zigRoot) fail(`${rule.part} is zig's, but the build read no header from zig's tree`);
   const zigVersion = run(path.join(zigRoot, "zig"), ["version"]).trim();
