@@ -15,10 +15,10 @@
 # and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
 # THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip), and the SBOM,
 # jni_pelorn-<version>.cdx.json: a CycloneDX document of the API, every natives jar and library, and
-# the code of others in each library, made from the traces of their builds (release/sbom/sbom.cjs). Each natives jar holds its
-# platform's library (release/natives-jar.sh) and the same three licence files under META-INF/, and is
-# a module of its own, compiled against the API jar, an explicit module too. The
-# stand-in engine is in none of them.
+# the code of others in each library, made from the traces of their builds (release/sbom/sbom.cjs).
+# Each natives jar holds its platform's library (release/natives-jar.sh) and the same three licence
+# files under META-INF/, and is a module of its own, compiled against the API jar, an explicit module
+# too. The stand-in engine is in none of them.
 #
 # The same commit built with the same tools gives the same bytes, in any folder at any time: every
 # jar and archive entry carries one time, SOURCE_DATE_EPOCH where it is set, else the time of the

@@ -200,7 +200,7 @@ if node release/sbom/sbom.cjs --version "$version" --api "$artifact_dir/jni_pelo
   echo "FAIL: the SBOM generator took linked code that no rule names" >&2
   fail=1
 else
-  echo "=== the SBOM generator refused linked code that no rule names: $(head -1 "$tmp/sbom-unknown.log")"
+  echo "=== the SBOM generator refused linked code that no rule names: $(tr -s " \n" " " <"$tmp/sbom-unknown.log")"
 fi
 
 # Maven resolves from the repository; with a class path that loads the library, a call through it.

@@ -175,23 +175,30 @@ function headers(buildDir, output, source) {
   return [...found].sort();
 }
 
-// The Debian package that holds FILE: {name, version, arch}.
-const debCache = new Map();
-function debianPackage(file) {
-  const real = fs.realpathSync(file);
-  if (!debCache.has(real)) {
-    let owner;
-    try {
-      owner = run("dpkg-query", ["-S", real], { stdio: ["ignore", "pipe", "ignore"] });
-    } catch {
-      fail(`no Debian package holds ${real}`);
-    }
-    const packages = owner.split("\n").filter((l) => l.endsWith(`: ${real}`)).map((l) => l.split(":")[0]);
-    if (packages.length !== 1) fail(`not one Debian package holds ${real}: ${owner.trim()}`);
-    const [version, arch] = run("dpkg-query", ["-W", "-f", "${Version} ${Architecture}", packages[0]]).split(" ");
-    debCache.set(real, { name: packages[0].replace(/:.*$/, ""), version, arch });
+// The Debian package that holds all of FILES (one dpkg-query for them all): {name, version, arch}.
+function debianPackage(files) {
+  const real = [...new Set(files.map((f) => fs.realpathSync(f)))];
+  let listed = "";
+  try {
+    listed = run("dpkg-query", ["-S", ...real], { stdio: ["ignore", "pipe", "ignore"] });
+  } catch (e) {
+    listed = e.stdout || ""; // a file of no package: found missing below
   }
-  return debCache.get(real);
+  const owners = new Map();
+  for (const line of listed.split("\n")) {
+    const m = /^([^:\s][^:]*(?::[a-z0-9]+)?): (\/.*)$/.exec(line);
+    if (m && !m[1].includes(",")) owners.set(m[2], m[1]);
+    else if (m) owners.set(m[2], null); // more than one package
+  }
+  const packages = new Set();
+  for (const file of real) {
+    if (!owners.get(file)) fail(`not one Debian package holds ${file}`);
+    packages.add(owners.get(file));
+  }
+  if (packages.size !== 1) fail(`${real.length} files come from more than one Debian package: ${[...packages].join(", ")}`);
+  const [owner] = packages;
+  const [version, arch] = run("dpkg-query", ["-W", "-f", "${Version} ${Architecture}", owner]).split(" ");
+  return { name: owner.replace(/:.*$/, ""), version, arch };
 }
 
 function osRelease(key) {
@@ -206,9 +213,7 @@ const purlEncode = (s) => encodeURIComponent(s).replace(/[!'()*]/g, (c) => "%" +
 // Version and purl of a part that came from a Debian package or from zig's tree.
 function origin(rule, files, zigRoot) {
   if (rule.from === "deb") {
-    const packages = new Map(files.map((f) => { const p = debianPackage(f); return [`${p.name} ${p.version}`, p]; }));
-    if (packages.size !== 1) fail(`${rule.part} comes from more than one Debian package: ${[...packages.keys()].join(", ")}`);
-    const p = [...packages.values()][0];
+    const p = debianPackage(files);
     const [vendor, release] = [osRelease("ID"), osRelease("VERSION_ID")];
     return {
       version: p.version,
