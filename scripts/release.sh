@@ -8,14 +8,17 @@
 #   maven/                                   a Maven repository folder: com.morvex.open:jni_pelorn-api
 #                                            with its POM, the API jar, its sources and Javadoc jars
 #                                            and one natives jar per platform (under its classifier),
-#                                            checksums of each file and, when a key is given,
-#                                            signatures (release/maven/repository.sh)
+#                                            the SBOM (classifier cyclonedx), checksums of each file
+#                                            and, when a key is given, signatures
+#                                            (release/maven/repository.sh)
 # Each archive holds one folder of the archive's name with the library, the API jar with its sources
 # and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
-# THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip). Each natives jar holds its
-# platform's library (release/natives-jar.sh) and the same three licence files under META-INF/, and is
-# a module of its own, compiled against the API jar, an explicit module too. The
-# stand-in engine is in none of them.
+# THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip), and the SBOM,
+# jni_pelorn-<version>.cdx.json: a CycloneDX document of the API, every natives jar and library, and
+# the code of others in each library, made from the traces of their builds (release/sbom/sbom.cjs).
+# Each natives jar holds its platform's library (release/natives-jar.sh) and the same three licence
+# files under META-INF/, and is a module of its own, compiled against the API jar, an explicit module
+# too. The stand-in engine is in none of them.
 #
 # The same commit built with the same tools gives the same bytes, in any folder at any time: every
 # jar and archive entry carries one time, SOURCE_DATE_EPOCH where it is set, else the time of the
@@ -65,6 +68,8 @@ for record in "${published[@]}"; do
   cmake --build --preset "$preset" --parallel 2 --target jni_pelorn_release
   cmake --install "build/$preset" --prefix "$stage/install/$preset" >/dev/null
 done
+# What the links took into the libraries, for the SBOM.
+release/notices/linked-runtime.sh --paths >"$stage/linked-runtime.txt"
 # The API jars: from the one preset that builds the Java classes (the host's; cross builds do not).
 java=$(cd "$stage/install" && find . -mindepth 3 -maxdepth 3 -type d -path './*/share/java')
 [ "$(wc -w <<<"$java")" = 1 ] || { echo "release: not one preset installed the API jars: $java" >&2; exit 1; }
@@ -106,9 +111,20 @@ natives_jar() {
     --version "$version" --date "$date" --api "$java/${jars[0]}" \
     "${notices[@]}" "$2"
 }
+sbom_options=()
 for record in "${published[@]}"; do
   read -r platform library _ _ preset <<<"$record"
   bundle "$platform" "$preset" "$library"
+  sbom_options+=(--natives "$platform=$stage/natives/jni_pelorn-api-$version-natives-$platform.jar"
+                 --library "$platform=$stage/bundle/jni_pelorn-$version-$platform/$library")
+done
+# The SBOM, in each bundle and in the Maven repository.
+sbom=$stage/jni_pelorn-$version.cdx.json
+node release/sbom/sbom.cjs --version "$version" --api "$java/${jars[0]}" --trace "$stage/linked-runtime.txt" \
+  "${sbom_options[@]}" >"$sbom"
+for record in "${published[@]}"; do
+  read -r platform _ <<<"$record"
+  install -m 0644 "$sbom" "$stage/bundle/jni_pelorn-$version-$platform/"
 done
 
 # The archives: a tar.gz each, a zip for Windows; in the order of their names.
@@ -135,7 +151,8 @@ done
 cd "$src"
 rm -rf "$out/maven"
 release/maven/repository.sh --out "$out/maven" --version "$version" --date "$date" \
-  --jar "$java/${jars[0]}" --sources "$java/${jars[1]}" --javadoc "$java/${jars[2]}" "${natives[@]}"
+  --jar "$java/${jars[0]}" --sources "$java/${jars[1]}" --javadoc "$java/${jars[2]}" "${natives[@]}" \
+  --sbom "$sbom"
 
 cd "$out"
 sha256sum "${names[@]}" >SHA256SUMS

@@ -13,6 +13,10 @@
 #   - traces the links of the shipped libraries (release/notices/linked-runtime.sh) and compares
 #     the code of others they pull in with release/notices/linked-runtime.txt, the list that
 #     THIRD-PARTY-NOTICES was written from;
+#   - checks the SBOM: one document, the same bytes in the Maven repository and in every bundle,
+#     valid CycloneDX 1.6 for the CycloneDX library's strict validator, its SHA-256 hashes those of
+#     the API jar, the natives jars and every library shipped (in the bundles and in the natives
+#     jars) (release/sbom/check.cjs); and its generator refuses linked code that no rule names;
 #   - lets Maven resolve the API and the Linux natives jar from the repository, offline, with
 #     checksums enforced (release/maven/test-resolve.sh), and, once the API class loads the library
 #     from the class path, call it from there against the stand-in engine of build/dev.
@@ -160,13 +164,43 @@ fi
 
 # What the shipped libraries hold of others' code, from their links in the preset build folders of
 # the first release, against the list THIRD-PARTY-NOTICES was written from.
-if ! release/notices/linked-runtime.sh >"$tmp/linked-runtime.txt"; then
+if ! release/notices/linked-runtime.sh --paths >"$tmp/linked-runtime-paths.txt"; then
   echo "FAIL: the shipped libraries' links could not be traced" >&2
   fail=1
-elif ! diff -u release/notices/linked-runtime.txt "$tmp/linked-runtime.txt"; then
+elif ! cut -f1 "$tmp/linked-runtime-paths.txt" | diff -u release/notices/linked-runtime.txt -; then
   echo "FAIL: the libraries link other code of others than release/notices/linked-runtime.txt lists" \
     "(-expected +actual): see that THIRD-PARTY-NOTICES covers it, then update both" >&2
   fail=1
+fi
+
+# The SBOM: the same document everywhere, valid, its hashes those of the files shipped.
+sbom=$artifact_dir/jni_pelorn-api-$version-cyclonedx.json
+shipped=("$artifact_dir/jni_pelorn-api-$version.jar" "$artifact_dir"/jni_pelorn-api-"$version"-natives-*.jar)
+for a in "$tmp"/first/*.tar.gz "$tmp"/first/*.zip "$artifact_dir"/jni_pelorn-api-"$version"-natives-*.jar; do
+  unpack "$a" "$tmp/sbom-files/$(basename "$a")"
+done
+while IFS= read -r -d '' f; do shipped+=("$f"); done < <(find "$tmp/sbom-files" -type f \
+  \( -path '*/META-INF/native/*' -o -regex '.*/jni_pelorn-[^/]*-[^/]*/[^/]*\.\(so\|dll\|dylib\)' \) \
+  ! -name natives.properties -print0)
+for copy in "$tmp"/sbom-files/*/jni_pelorn-*/jni_pelorn-"$version".cdx.json; do
+  cmp "$sbom" "$copy" || { echo "FAIL: the SBOM of ${copy#"$tmp"/sbom-files/} is not the Maven repository's" >&2; fail=1; }
+done
+[ "$(find "$tmp"/sbom-files -name '*.cdx.json' | wc -l)" = "$(ls "$tmp"/first/*.tar.gz "$tmp"/first/*.zip | wc -l)" ] ||
+  { echo "FAIL: not every bundle holds the SBOM" >&2; fail=1; }
+node release/sbom/check.cjs "$sbom" "${shipped[@]}" || fail=1
+# Linked code that no rule of the generator names stops it.
+platform=$(head -1 "$tmp/linked-runtime-paths.txt" | cut -d' ' -f1)
+library=$(find "$tmp/sbom-files" -path "*/META-INF/native/jni_pelorn/$platform/*" ! -name natives.properties | head -1)
+printf '%s libunknown.a(unknown.o)\t/usr/lib/libunknown.a\n' "$platform" >>"$tmp/linked-runtime-paths.txt"
+if node release/sbom/sbom.cjs --version "$version" --api "$artifact_dir/jni_pelorn-api-$version.jar" \
+     --trace "$tmp/linked-runtime-paths.txt" --natives "$platform=$(ls "$artifact_dir"/*-natives-"$platform".jar)" \
+     --library "$platform=$library" >/dev/null 2>"$tmp/sbom-unknown.log" ||
+   ! grep -q 'libunknown.a(unknown.o)' "$tmp/sbom-unknown.log"; then
+  cat "$tmp/sbom-unknown.log" >&2
+  echo "FAIL: the SBOM generator took linked code that no rule names" >&2
+  fail=1
+else
+  echo "=== the SBOM generator refused linked code that no rule names: $(tr -s " \n" " " <"$tmp/sbom-unknown.log")"
 fi
 
 # Maven resolves from the repository; with a class path that loads the library, a call through it.

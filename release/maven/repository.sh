@@ -3,12 +3,13 @@
 #
 # Writes the release's Maven repository folder: the artifact com.morvex.open:jni_pelorn-api with its
 # POM, the API jar, its sources and Javadoc jars and one natives jar per platform (under the
-# platform's classifier of cmake/platforms.txt), each file with .md5, .sha1, .sha256 and .sha512
-# beside it, and a detached signature .asc of each when a signing key is given (then the signatures
-# get the four checksums too).
+# platform's classifier of cmake/platforms.txt), its CycloneDX SBOM (classifier cyclonedx, type json,
+# as Maven's CycloneDX plugin publishes it), each file with .md5, .sha1, .sha256 and .sha512 beside
+# it, and a detached signature .asc of each when a signing key is given (then the signatures get the
+# four checksums too).
 #
 # usage: repository.sh --out FOLDER --version VERSION --date ISO-8601-UTC
-#                      --jar API_JAR --sources JAR --javadoc JAR [--natives PLATFORM=JAR]...
+#                      --jar API_JAR --sources JAR --javadoc JAR [--natives PLATFORM=JAR]... [--sbom JSON]
 #   PLATFORM a platform of cmake/platforms.txt with a classifier: its jar is stored under that classifier
 #   FOLDER   the repository's root; the artifact goes to FOLDER/com/morvex/open/jni_pelorn-api/VERSION,
 #            which is emptied first
@@ -29,7 +30,7 @@ export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../platforms.sh"
 
-out= version= date= jar= sources= javadoc=
+out= version= date= jar= sources= javadoc= sbom=
 natives=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -40,6 +41,7 @@ while [ $# -gt 0 ]; do
     --sources) sources=$2; shift 2 ;;
     --javadoc) javadoc=$2; shift 2 ;;
     --natives) natives+=("$2"); shift 2 ;;
+    --sbom) sbom=$2; shift 2 ;;
     *) echo "maven repository: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -72,6 +74,7 @@ sed "s|@VERSION@|$version|g; s|@URL@|$url|g; s|@SCM@|$scm|g; s|@CLASSIFIERS@|$cl
 install -m 0644 "$jar" "$base.jar"
 install -m 0644 "$sources" "$base-sources.jar"
 install -m 0644 "$javadoc" "$base-javadoc.jar"
+if [ -n "$sbom" ]; then install -m 0644 "$sbom" "$base-cyclonedx.json"; fi
 for n in "${natives[@]}"; do
   # The jar of a published platform, named by its classifier.
   record=$(platform "${n%%=*}") || exit 2
