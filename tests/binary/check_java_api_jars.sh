@@ -103,7 +103,7 @@ if tr -d '\r' <"$manifest" | grep -q -x "Implementation-Version: $version"; then
 else
     fail "$api_jar: the manifest does not give the version $version as Implementation-Version"
 fi
-grep -q -F "$version" "$work/1/com/morvex/open/dlsdk/ApiVersion.class" ||
+grep -q -F "$version" "$work/1/com/morvex/open/dlsdk/loading/ApiVersion.class" ||
     fail "$api_jar: ApiVersion.class does not hold the version $version"
 base=${api_jar%.jar}
 unpack "$base-sources.jar" "$work/sources"

@@ -1,5 +1,5 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 import java.io.FileInputStream;
 import java.io.IOException;
@@ -53,15 +53,15 @@ final class OtherLoaders {
             }
             cache.checkFolders();
             try {
-                NativeLibrary.debug("loading " + own + ", of its own for this class loader");
+                Natives.debug("loading " + own + ", of its own for this class loader");
                 System.load(own.toString());
                 return own;
             } catch (UnsatisfiedLinkError e) {
                 if (!loadedByAnother(e)) throw e;
-                NativeLibrary.debug(own + " is loaded by another class loader too");
+                Natives.debug(own + " is loaded by another class loader too");
             }
         }
-        throw new Cache.Unusable(MOST + " files of its own, each loaded by another class loader", false, false,
+        throw new Cache.Unusable(MOST + " files of its own, each loaded by another class loader", Attempt.Kind.OTHER,
                                  null);
     }
 
@@ -80,13 +80,13 @@ final class OtherLoaders {
         }
         try {
             Files.createLink(own, original);
-            NativeLibrary.debug("linked " + own + " to " + original);
+            Natives.debug("linked " + own + " to " + original);
             return true;
         } catch (FileAlreadyExistsException e) {
             // Made meanwhile, by another class loader or JVM.
             return ready(cache, own, original, crcAndSize);
         } catch (IOException | UnsupportedOperationException | SecurityException e) {
-            NativeLibrary.debug("cannot link " + own + " to " + original + " (" + e + "): copying");
+            Natives.debug("cannot link " + own + " to " + original + " (" + e + "): copying");
         }
         OutputStream[] out = new OutputStream[1];
         Path temp = cache.newTemp(own.getFileName().toString(), out);
@@ -99,7 +99,7 @@ final class OtherLoaders {
                 throw new IOException(original + " changed while it was copied");
             }
             Files.move(temp, own, StandardCopyOption.ATOMIC_MOVE);
-            NativeLibrary.debug("copied " + original + " to " + own);
+            Natives.debug("copied " + original + " to " + own);
             return true;
         } finally {
             Files.deleteIfExists(temp);

@@ -1,6 +1,7 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
+import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -10,6 +11,7 @@ import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.FileSystemException;
 import java.nio.file.FileSystems;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -51,53 +53,69 @@ final class Cache {
     /** A folder that cannot serve: not writable, someone else's, or on a noexec mount. */
     static final class Unusable extends Exception {
         private static final long serialVersionUID = 1L;
-        final boolean noexec;
-        final boolean readOnly;
+        final Attempt.Kind kind;
 
-        Unusable(String why, boolean noexec, boolean readOnly, Throwable cause) {
+        Unusable(String why, Attempt.Kind kind, Throwable cause) {
             super(why, cause);
-            this.noexec = noexec;
-            this.readOnly = readOnly;
+            this.kind = kind;
         }
     }
 
     /**
      * The version folders named KEY that may be tried, in order: in the cache (jni_pelorn.cache, else the
-     * user's cache folder), then in a folder of this user's own in java.io.tmpdir.
+     * user's cache folder), then in a folder of this user's own in java.io.tmpdir. A folder whose name
+     * this JVM cannot hand to the system is noted in the attempt as passed over.
      */
-    static List<Cache> folders(String key) {
+    static List<Cache> folders(Attempt a, String key) {
         List<Cache> folders = new ArrayList<Cache>();
         boolean posix = FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
-        UserPrincipal me = posix ? currentUser() : null;
+        User user = User.current(posix);
         String property = System.getProperty(PROPERTY, "");
         if (!property.isEmpty()) {
-            folders.add(new Cache(Paths.get(property).toAbsolutePath().resolve(key), false, posix, me));
+            add(a, folders, new Cache(null, false, posix, user.principal), property, key);
         } else {
-            Path cache = userCache();
+            String cache = userCache();
             if (cache != null) {
-                folders.add(new Cache(cache.resolve(NativeLibrary.LIBRARY).resolve(key), true, posix, me));
+                add(a, folders, new Cache(null, true, posix, user.principal), cache + File.separator + Natives.LIBRARY, key);
             }
         }
-        String user = System.getProperty("user.name", "").replaceAll("[^A-Za-z0-9._-]", "_");
-        Path tmp = Paths.get(System.getProperty("java.io.tmpdir")).toAbsolutePath();
-        folders.add(new Cache(tmp.resolve(NativeLibrary.LIBRARY + "-" + user).resolve(key), true, posix, me));
+        String tmp = System.getProperty("java.io.tmpdir", "") + File.separator + Natives.LIBRARY + "-" + user.folder;
+        add(a, folders, new Cache(null, true, posix, user.principal), tmp, key);
         return folders;
     }
 
-    /** The user's cache folder: $XDG_CACHE_HOME or ~/.cache, ~/Library/Caches, %LOCALAPPDATA%. */
-    static Path userCache() {
+    /** Adds the version folder KEY in PARENT, alike in all else to TEMPLATE, where its name can be handed to the system. */
+    private static void add(Attempt a, List<Cache> folders, Cache template, String parent, String key) {
+        String why = FolderNames.whyNot(parent);
+        if (why == null) {
+            try {
+                folders.add(new Cache(Paths.get(parent).toAbsolutePath().resolve(key), template.privateParent, template.posix,
+                                      template.me));
+                return;
+            } catch (InvalidPathException e) {
+                why = "its name cannot be handed to the system: " + e.getMessage();
+            }
+        }
+        a.tried(parent + File.separator + key, why, Attempt.Kind.UNNAMEABLE);
+    }
+
+    /** The user's cache folder: $XDG_CACHE_HOME or ~/.cache, ~/Library/Caches, %LOCALAPPDATA%; or null. */
+    static String userCache() {
         String os = Platform.current();
         String home = System.getProperty("user.home", "");
+        // A user with no password entry has the home "?".
+        if (home.equals("?")) home = "";
+        String sep = File.separator;
         if (os.startsWith("windows-")) {
             String local = System.getenv("LOCALAPPDATA");
-            if (local != null && !local.isEmpty()) return Paths.get(local);
-            return home.isEmpty() ? null : Paths.get(home, "AppData", "Local");
+            if (local != null && !local.isEmpty()) return local;
+            return home.isEmpty() ? null : home + sep + "AppData" + sep + "Local";
         }
-        if (os.startsWith("macos-")) return home.isEmpty() ? null : Paths.get(home, "Library", "Caches");
+        if (os.startsWith("macos-")) return home.isEmpty() ? null : home + sep + "Library" + sep + "Caches";
         String xdg = System.getenv("XDG_CACHE_HOME");
         // The XDG rules ignore a relative path.
-        if (xdg != null && xdg.startsWith("/")) return Paths.get(xdg);
-        return home.isEmpty() ? null : Paths.get(home, ".cache");
+        if (xdg != null && xdg.startsWith("/")) return xdg;
+        return home.isEmpty() ? null : home + sep + ".cache";
     }
 
     /** The name of a version folder: version, platform, and 16 hexadecimal digits of a SHA-256 over the natives. */
@@ -149,7 +167,7 @@ final class Cache {
 
     private void check(Path path, boolean folder) throws Unusable {
         String why = whyNotPrivate(path, folder);
-        if (why != null) throw new Unusable("refused: " + why, false, false, null);
+        if (why != null) throw new Unusable("refused: " + why, Attempt.Kind.OTHER, null);
     }
 
     /** Why another user could have written PATH (not ours, writable by others, a link), or null. */
@@ -200,38 +218,57 @@ final class Cache {
         boolean readOnly = String.valueOf(e.getMessage()).contains("Read-only file system") || Mounts.readOnly(dir);
         boolean denied = e instanceof AccessDeniedException;
         return new Unusable(what + " (" + (readOnly ? "a read-only file system" : denied ? "not writable" : "failed")
-                                + "): " + reason, false, readOnly, e);
+                                + "): " + reason, readOnly ? Attempt.Kind.READ_ONLY : Attempt.Kind.OTHER, e);
     }
 
-    /** The user this JVM runs as, or null when it cannot be told. */
-    private static UserPrincipal currentUser() {
-        try {
-            return FileSystems.getDefault().getUserPrincipalLookupService().lookupPrincipalByName(
-                System.getProperty("user.name", ""));
-        } catch (IOException | RuntimeException e) {
-            // No name for this user (a container's bare uid): the owner of what this process makes.
+    /**
+     * The user this JVM runs as: its principal (null where there are no POSIX owners, or it cannot be
+     * told) and the name of its folder in java.io.tmpdir. A user with no name (a container's bare user
+     * id: user.name is "?") gets a folder of its own numeric id, never one shared with other such users.
+     */
+    static final class User {
+        final UserPrincipal principal;
+        final String folder;
+
+        private User(UserPrincipal principal, String folder) {
+            this.principal = principal;
+            this.folder = folder;
         }
-        try {
-            Path probe = Files.createTempFile(NativeLibrary.LIBRARY, ".owner");
+
+        static User current(boolean posix) {
+            String name = System.getProperty("user.name", "");
+            String folder = name.replaceAll("[^A-Za-z0-9._-]", "_");
+            if (!posix) return new User(null, folder);
             try {
-                return Files.getOwner(probe);
-            } finally {
-                Files.deleteIfExists(probe);
+                if (!name.isEmpty() && !name.equals("?")) {
+                    return new User(FileSystems.getDefault().getUserPrincipalLookupService().lookupPrincipalByName(name),
+                                    folder);
+                }
+            } catch (IOException | RuntimeException e) {
+                // No such name: the owner of what this process makes.
             }
-        } catch (IOException | RuntimeException e) {
-            return null;
+            try {
+                Path probe = Files.createTempFile(Natives.LIBRARY, ".owner");
+                try {
+                    return new User(Files.getOwner(probe), "uid" + Files.getAttribute(probe, "unix:uid"));
+                } finally {
+                    Files.deleteIfExists(probe);
+                }
+            } catch (IOException | RuntimeException e) {
+                return new User(null, folder);
+            }
         }
     }
 
     /** Why the system could not map a library from the folder: a noexec mount or what looks like one; else null. */
     String whyNotMapped(UnsatisfiedLinkError e) {
-        String reported = NativeLibrary.oneLine(e).toLowerCase(Locale.ROOT);
+        String reported = Natives.oneLine(e).toLowerCase(Locale.ROOT);
         if (Mounts.noexec(dir)) {
             return "on a noexec mount (" + Mounts.mountPoint(dir) + "), where no library can be loaded: "
-                + NativeLibrary.oneLine(e);
+                + Natives.oneLine(e);
         }
         if (reported.contains("failed to map segment") || reported.contains("operation not permitted")) {
-            return "the system cannot map the library from there (a noexec mount?): " + NativeLibrary.oneLine(e);
+            return "the system cannot map the library from there (a noexec mount?): " + Natives.oneLine(e);
         }
         return null;
     }
