@@ -71,6 +71,7 @@ final class ClassPathNatives {
             throw Natives.failure(Messages.cannot(a.libraryFile) + " from the class path: no "
                                       + Descriptor.resource(a.platform) + " lists it " + urls + ".", null);
         }
+        library = library.asRecorded(WarmStart.record(a.platform));
         a.source = " (natives " + a.platform + " " + from.version + ", " + from.url + ")";
     }
 
@@ -145,7 +146,7 @@ final class ClassPathNatives {
                 a.loading("the engine " + cache.dir.resolve(a.engineFile) + " before " + a.libraryFile, a.engineFile);
                 Natives.loadEngine(cache.dir.resolve(a.engineFile).toString());
             }
-            loadLibrary(a, cache, file, library);
+            OtherLoaders.loadOrOwn(a, cache, file, library.crcAndSize());
             return true;
         } catch (Cache.Unusable e) {
             a.tried(cache.dir, e.getMessage(), e.kind);
@@ -158,24 +159,6 @@ final class ClassPathNatives {
             a.lastRefusal = e;
         }
         return false;
-    }
-
-    /**
-     * Loads the library FILE of CACHE, or a link or copy of its own where another class loader of this
-     * JVM has loaded that file (LIBRARY tells its size and CRC-32).
-     */
-    static void loadLibrary(Attempt a, Cache cache, Path file, NativeFile library) throws Cache.Unusable, IOException {
-        a.loading(file.toString(), a.libraryFile);
-        Natives.debug("loading " + file);
-        try {
-            System.load(file.toString());
-        } catch (UnsatisfiedLinkError e) {
-            if (!OtherLoaders.loadedByAnother(e)) throw e;
-            Natives.debug(file + " is loaded by another class loader of this JVM");
-            a.loadedElsewhere = file;
-            a.loading(OtherLoaders.load(cache, file, library.crcAndSize()).toString(), a.libraryFile);
-        }
-        Natives.debug("loaded");
     }
 
     /** Natives of other platforms only, or none: System.loadLibrary may still find one; else says what is missing. */

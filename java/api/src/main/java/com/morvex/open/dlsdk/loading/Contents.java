@@ -102,6 +102,18 @@ final class Contents {
         return copyCrc(in, null);
     }
 
+    /** What tells GOT from the CRC-32 and size EXPECTED, or null where they are the same. */
+    static String differs(long[] got, long[] expected) {
+        if (got[0] == expected[0] && got[1] == expected[1]) return null;
+        return String.format("%d bytes of CRC-32 %08x, not %d bytes of CRC-32 %08x", got[1], got[0], expected[1],
+                             expected[0]);
+    }
+
+    /** What tells the SHA-256 GOT from EXPECTED, or null where they are the same. */
+    static String differs(String got, String expected) {
+        return got.equals(expected) ? null : "SHA-256 " + got + ", not " + expected;
+    }
+
     static String hex(byte[] bytes) {
         StringBuilder text = new StringBuilder(bytes.length * 2);
         for (byte b : bytes) text.append(Character.forDigit((b >> 4) & 0xf, 16)).append(Character.forDigit(b & 0xf, 16));

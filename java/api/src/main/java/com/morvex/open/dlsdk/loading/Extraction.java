@@ -13,7 +13,9 @@ import java.util.List;
 /**
  * Puts the natives into a version folder of the cache: a copy already there is kept when it is this
  * user's alone and holds what the class path holds (its size and CRC-32); else the file is written to a
- * name of its own, checked against the descriptor's SHA-256 and moved into place in one step.
+ * name of its own, checked as it is written (the library this API was released with against its
+ * recorded size and CRC-32, any other file against the descriptor's SHA-256) and moved into place in
+ * one step.
  */
 final class Extraction {
     private Extraction() {}
@@ -52,14 +54,16 @@ final class Extraction {
         OutputStream[] out = new OutputStream[1];
         Path temp = cache.newTemp(n.name, out);
         try {
-            String sha;
+            String differs;
             try (InputStream in = Contents.open(n.url); OutputStream o = out[0]) {
-                sha = Contents.copy(in, o);
+                differs = n.recorded ? Contents.differs(Contents.copyCrc(in, o), n.crcAndSize())
+                                     : Contents.differs(Contents.copy(in, o), n.sha256);
             }
-            if (!sha.equals(n.sha256)) {
-                throw Natives.failure(Messages.cannot(n.name) + ": "
-                                                + n.url + " does not match its SHA-256 in " + Descriptor.NAME + " ("
-                                                + sha + ", not " + n.sha256 + "): the natives jar is damaged.", null);
+            if (differs != null) {
+                throw Natives.failure(Messages.cannot(n.name) + ": " + n.url + " does not match "
+                                          + (n.recorded ? "the library this API was released with" : "its SHA-256 in "
+                                                                                                         + Descriptor.NAME)
+                                          + " (" + differs + "): the natives jar is damaged.", null);
             }
             try {
                 // Another JVM may have put it there meanwhile: a JVM that loaded that one keeps it, rather

@@ -12,6 +12,8 @@ import java.util.ServiceConfigurationError;
  * <ol>
  *   <li>the first folder of {@code java.library.path} that holds the library: the engine beside it, if
  *       there, then the library, each by its full path (LibraryPath);
+ *   <li>else the library this API was released with, already in the per-user cache, this user's alone
+ *       and unchanged: loaded from there, opening no jar (WarmStart);
  *   <li>else the natives of this platform and this API's version on the class path
  *       ({@code META-INF/native/jni_pelorn/<platform>/} with its {@code natives.properties}): extracted
  *       into a per-user cache and loaded from there (ClassPathNatives);
@@ -64,6 +66,7 @@ public final class Natives {
         attempt.step("looking for " + attempt.libraryFile + " in java.library.path [" + attempt.searchPath + "]");
         File folder = LibraryPath.findFolder(attempt.searchPath, attempt.libraryFile);
         if (folder == null) {
+            if (WarmStart.load(attempt)) return;
             ClassLoader loader = Natives.class.getClassLoader();
             if (loader == null) loader = ClassLoader.getSystemClassLoader();
             if (ClassPathNatives.load(attempt, loader)) return;

@@ -32,6 +32,24 @@ final class OtherLoaders {
     }
 
     /**
+     * Loads the library FILE of CACHE, or a link or copy of its own where another class loader of this JVM
+     * has loaded that file (CRC_AND_SIZE: the file's CRC-32 and size).
+     */
+    static void loadOrOwn(Attempt a, Cache cache, Path file, long[] crcAndSize) throws Cache.Unusable {
+        a.loading(file.toString(), a.libraryFile);
+        Natives.debug("loading " + file);
+        try {
+            System.load(file.toString());
+        } catch (UnsatisfiedLinkError e) {
+            if (!loadedByAnother(e)) throw e;
+            Natives.debug(file + " is loaded by another class loader of this JVM");
+            a.loadedElsewhere = file;
+            a.loading(load(cache, file, crcAndSize).toString(), a.libraryFile);
+        }
+        Natives.debug("loaded");
+    }
+
+    /**
      * Loads a link or copy of ORIGINAL (whose CRC-32 and size are given) of its own from the version
      * folder of CACHE; returns the file loaded.
      *
