@@ -9,7 +9,6 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.FileSystemException;
-import java.nio.file.FileSystems;
 import java.nio.file.Files;
 import java.nio.file.InvalidPathException;
 import java.nio.file.LinkOption;
@@ -19,7 +18,6 @@ import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
-import java.nio.file.attribute.UserPrincipal;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -41,9 +39,9 @@ final class Cache {
     /** Whether the folder holding DIR must be this user's alone too: one the property names may be shared. */
     final boolean privateParent;
     final boolean posix;
-    final UserPrincipal me;
+    final User me;
 
-    private Cache(Path dir, boolean privateParent, boolean posix, UserPrincipal me) {
+    private Cache(Path dir, boolean privateParent, boolean posix, User me) {
         this.dir = dir;
         this.privateParent = privateParent;
         this.posix = posix;
@@ -68,19 +66,20 @@ final class Cache {
      */
     static List<Cache> folders(Attempt a, String key) {
         List<Cache> folders = new ArrayList<Cache>();
-        boolean posix = FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
+        // POSIX owners and permissions: every system but Windows the loader runs on.
+        boolean posix = File.separatorChar == '/';
         User user = User.current(posix);
         String property = System.getProperty(PROPERTY, "");
         if (!property.isEmpty()) {
-            add(a, folders, new Cache(null, false, posix, user.principal), property, key);
+            add(a, folders, new Cache(null, false, posix, user), property, key);
         } else {
             String cache = userCache();
             if (cache != null) {
-                add(a, folders, new Cache(null, true, posix, user.principal), cache + File.separator + Natives.LIBRARY, key);
+                add(a, folders, new Cache(null, true, posix, user), cache + File.separator + Natives.LIBRARY, key);
             }
         }
         String tmp = System.getProperty("java.io.tmpdir", "") + File.separator + Natives.LIBRARY + "-" + user.folder;
-        add(a, folders, new Cache(null, true, posix, user.principal), tmp, key);
+        add(a, folders, new Cache(null, true, posix, user), tmp, key);
         return folders;
     }
 
@@ -173,6 +172,7 @@ final class Cache {
     /** Why another user could have written PATH (not ours, writable by others, a link), or null. */
     String whyNotPrivate(Path path, boolean folder) {
         if (!posix) return null;
+        if (me.uid >= 0) return whyNotPrivateById(path, folder);
         PosixFileAttributes attributes;
         try {
             attributes = Files.readAttributes(path, PosixFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
@@ -183,14 +183,36 @@ final class Cache {
         if (folder ? !attributes.isDirectory() : !attributes.isRegularFile()) {
             return path + " is not a " + (folder ? "folder" : "file");
         }
-        if (me != null && !me.equals(attributes.owner())) {
-            return path + " belongs to " + attributes.owner().getName() + ", not to " + me.getName();
+        if (me.principal != null && !me.principal.equals(attributes.owner())) {
+            return path + " belongs to " + attributes.owner().getName() + ", not to " + me.principal.getName();
         }
         Set<PosixFilePermission> permissions = attributes.permissions();
         if (permissions.contains(PosixFilePermission.GROUP_WRITE)
             || permissions.contains(PosixFilePermission.OTHERS_WRITE)) {
             return path + " is writable by others (" + PosixFilePermissions.toString(permissions) + ")";
         }
+        return null;
+    }
+
+    /**
+     * The same by the numeric ids and mode the system gives: no user name is looked up (each lookup asks
+     * the system's user database, which costs a JVM milliseconds).
+     */
+    private String whyNotPrivateById(Path path, boolean folder) {
+        int mode;
+        int uid;
+        try {
+            Map<String, Object> attributes = Files.readAttributes(path, "unix:mode,uid", LinkOption.NOFOLLOW_LINKS);
+            mode = (Integer) attributes.get("mode");
+            uid = (Integer) attributes.get("uid");
+        } catch (IOException | RuntimeException e) {
+            return path + " cannot be read: " + e;
+        }
+        int type = mode & 0170000;
+        if (type == 0120000) return path + " is a symbolic link";
+        if (type != (folder ? 0040000 : 0100000)) return path + " is not a " + (folder ? "folder" : "file");
+        if (uid != me.uid) return path + " belongs to the user id " + uid + ", not to " + me.uid;
+        if ((mode & 022) != 0) return path + " is writable by others (mode " + Integer.toOctalString(mode & 07777) + ")";
         return null;
     }
 
@@ -219,45 +241,6 @@ final class Cache {
         boolean denied = e instanceof AccessDeniedException;
         return new Unusable(what + " (" + (readOnly ? "a read-only file system" : denied ? "not writable" : "failed")
                                 + "): " + reason, readOnly ? Attempt.Kind.READ_ONLY : Attempt.Kind.OTHER, e);
-    }
-
-    /**
-     * The user this JVM runs as: its principal (null where there are no POSIX owners, or it cannot be
-     * told) and the name of its folder in java.io.tmpdir. A user with no name (a container's bare user
-     * id: user.name is "?") gets a folder of its own numeric id, never one shared with other such users.
-     */
-    static final class User {
-        final UserPrincipal principal;
-        final String folder;
-
-        private User(UserPrincipal principal, String folder) {
-            this.principal = principal;
-            this.folder = folder;
-        }
-
-        static User current(boolean posix) {
-            String name = System.getProperty("user.name", "");
-            String folder = name.replaceAll("[^A-Za-z0-9._-]", "_");
-            if (!posix) return new User(null, folder);
-            try {
-                if (!name.isEmpty() && !name.equals("?")) {
-                    return new User(FileSystems.getDefault().getUserPrincipalLookupService().lookupPrincipalByName(name),
-                                    folder);
-                }
-            } catch (IOException | RuntimeException e) {
-                // No such name: the owner of what this process makes.
-            }
-            try {
-                Path probe = Files.createTempFile(Natives.LIBRARY, ".owner");
-                try {
-                    return new User(Files.getOwner(probe), "uid" + Files.getAttribute(probe, "unix:uid"));
-                } finally {
-                    Files.deleteIfExists(probe);
-                }
-            } catch (IOException | RuntimeException e) {
-                return new User(null, folder);
-            }
-        }
     }
 
     /** Why the system could not map a library from the folder: a noexec mount or what looks like one; else null. */

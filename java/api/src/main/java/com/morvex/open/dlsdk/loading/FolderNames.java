@@ -16,6 +16,10 @@ final class FolderNames {
 
     /** Why this JVM cannot hand NAME to the system, or null when it can. */
     static String whyNot(String name) {
+        // ASCII passes every encoding a JVM names files in; looking one up costs a cold JVM a millisecond.
+        boolean ascii = true;
+        for (int i = 0; i < name.length() && ascii; i++) ascii = name.charAt(i) < 0x80;
+        if (ascii) return null;
         Charset charset = charset();
         if (charset == null || !charset.canEncode() || charset.newEncoder().canEncode(name)) return null;
         return "its name has letters this JVM cannot hand to the system (" + encoding(charset) + ")";
