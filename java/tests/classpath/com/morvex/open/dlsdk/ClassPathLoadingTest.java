@@ -511,20 +511,21 @@ class ClassPathLoadingTest {
      * Each class loader that loads the class gets the library, on both routes: the application's, two more
      * alive at once, then four made and dropped in turn, every method called through each. Those after
      * the first take hard links of their own, which the system maps as the same file; the next run reuses
-     * them.
+     * them. With the library alone in the jar, every class loader after the first finds it cached: a
+     * warm start.
      */
     @Tag("every-jvm")
     @ParameterizedTest(name = "{0}")
-    @ValueSource(strings = {"class path", "java.library.path"})
+    @ValueSource(strings = {"class path", "class path, library alone (warm starts)", "java.library.path"})
     void everyClassLoaderGetsTheLibrary(String route) throws Exception {
         ClassPathChild child;
         Path library;
         Path engine;
-        if (route.equals("class path")) {
-            child = inCase(NATIVES_WITH_ENGINE).args("loaders", 4, NATIVES_WITH_ENGINE);
-            Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
-            library = dir.resolve(LIBRARY);
-            engine = dir.resolve(ENGINE);
+        if (route.startsWith("class path")) {
+            NativesCase natives = new NativesCase(route.equals("class path"));
+            child = natives.child.args("loaders", 4, route.equals("class path") ? NATIVES_WITH_ENGINE : NATIVES);
+            library = natives.library;
+            engine = natives.engine;
         } else {
             Path lib = engineFolder();
             Files.copy(LIB_DIR.resolve(LIBRARY), lib.resolve(LIBRARY));
