@@ -67,7 +67,7 @@ for record in "${published[@]}"; do
   echo "=== $preset: $library"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" --parallel 2 --target jni_pelorn
-  built=$(find "$src/build/$preset/lib" "$src/build/$preset/bin" -maxdepth 1 -type f -name "$library" 2>/dev/null)
+  built=$(find "$src/build/$preset/lib" "$src/build/$preset/bin" -maxdepth 1 -type f -name "$library" 2>/dev/null || true)
   [ "$(wc -w <<<"$built")" = 1 ] || { echo "release: preset $preset built no single $library: $built" >&2; exit 1; }
   recorded+=("$platform=$built")
 done
