@@ -75,7 +75,11 @@ recorded_list=$(IFS=';'; echo "${recorded[*]}")
 for record in "${published[@]}"; do
   read -r _ _ _ _ preset <<<"$record"
   echo "=== $preset"
-  cmake --preset "$preset" -DJNI_PELORN_RECORDED_LIBRARIES="$recorded_list" >/dev/null
+  recording=()
+  if grep -q -x 'JNI_PELORN_JAVA:BOOL=ON' "build/$preset/CMakeCache.txt"; then
+    recording=(-DJNI_PELORN_RECORDED_LIBRARIES="$recorded_list")
+  fi
+  cmake --preset "$preset" "${recording[@]}" >/dev/null
   cmake --build --preset "$preset" --parallel 2 --target jni_pelorn_release
   cmake --install "build/$preset" --prefix "$stage/install/$preset" >/dev/null
 done
