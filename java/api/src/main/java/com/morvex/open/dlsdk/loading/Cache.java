@@ -117,8 +117,15 @@ final class Cache {
         return home.isEmpty() ? null : home + sep + ".cache";
     }
 
-    /** The name of a version folder: version, platform, and 16 hexadecimal digits of a SHA-256 over the natives. */
+    /**
+     * The name of a version folder: version, platform, and 16 hexadecimal digits of a SHA-256 over the
+     * natives; for the library this API was released with alone, the name its record gives.
+     */
     static String key(String version, String platform, List<NativeFile> natives) {
+        String[] record = WarmStart.record(platform);
+        if (natives.size() == 1 && natives.get(0).recorded && record != null && version.equals(ApiVersion.VERSION)) {
+            return WarmStart.folder(record);
+        }
         Map<String, String> sorted = new TreeMap<String, String>();
         for (NativeFile n : natives) sorted.put(n.name, n.sha256);
         Sha256 digest = new Sha256();

@@ -27,8 +27,16 @@ final class User {
         this.folder = folder;
     }
 
+    /** Found once: the warm start and the class path's route both ask. */
+    private static User current;
+
     /** This JVM's user; POSIX: whether files have POSIX owners here. */
-    static User current(boolean posix) {
+    static synchronized User current(boolean posix) {
+        if (current == null) current = find(posix);
+        return current;
+    }
+
+    private static User find(boolean posix) {
         String name = System.getProperty("user.name", "");
         boolean named = !name.isEmpty() && !name.equals("?");
         if (!posix) return new User(-1, null, safe(name));

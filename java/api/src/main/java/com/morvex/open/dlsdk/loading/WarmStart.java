@@ -37,6 +37,11 @@ final class WarmStart {
         return null;
     }
 
+    /** The name of the cache folder a record gives: that of its natives jar's files. */
+    static String folder(String[] record) {
+        return record[FOLDER];
+    }
+
     /** The CRC-32 and size a record gives. */
     static long[] crcAndSize(String[] record) {
         return new long[] {Long.parseLong(record[CRC], 16), Long.parseLong(record[SIZE])};
@@ -58,7 +63,7 @@ final class WarmStart {
         long[] crcAndSize = crcAndSize(record);
         // A scratch record: the folders passed over here are told by the cold start, if one follows.
         Attempt scratch = new Attempt(a.platform, a.libraryFile, a.engineFile, a.searchPath);
-        for (Cache cache : Cache.folders(scratch, record[FOLDER])) {
+        for (Cache cache : Cache.folders(scratch, folder(record))) {
             Path file = cache.dir.resolve(a.libraryFile);
             if (!intact(cache, file, crcAndSize)) continue;
             a.step("warm start: " + file + " is this release's library (size and CRC-32), this user's alone");
