@@ -3,19 +3,19 @@
 #
 # Time from a JVM's start to its first call through the library, the library (and the stand-in engine)
 # loaded from a folder of java.library.path, or taken from the natives jar on the class path with a warm
-# cache (the copy there compared with the jar's entry by size and CRC-32, then loaded) and with a cold
-# one (extracted and checked against the descriptor's SHA-256 first). Each way runs RUNS fresh JVMs;
-# hyperfine gives the median wall time of each, and the JVMs themselves print how long the first use of
-# the class took, from loading to the call's return (median of RUNS). The ways run side by side in one
-# run, so that they share the machine's load, which the summary gives.
+# cache (the copy there checked against the size and CRC-32 the API jar records, then loaded, no jar
+# opened) and with a cold one (extracted from the jar and checked against the same as it is written).
+# Each way runs RUNS fresh JVMs; hyperfine gives the median wall time of each, and the JVMs themselves
+# print how long the first use of the class took, from loading to the call's return (median of RUNS).
+# The ways run side by side in one run, so that they share the machine's load, which the summary gives.
 #
 #   bench/startup.sh [RUNS]     default 40
 #
 # BENCH_JAVA picks the java (default: Debian's JDK 17, which the JVM tests run on). Uses the release
-# build's library (preset linux-release, as shipped) in a natives jar of the project's version, and the
-# stand-in engine from a folder of java.library.path, as a user with an engine of their own would; the
-# API classes and the engine from the dev build. Installs hyperfine (a Debian package) when it is
-# missing. Results go to build/dev/bench-startup/.
+# build's library and API jar (preset linux-release, as shipped: the API jar records that library) in a
+# natives jar of the project's version, and the stand-in engine of the dev build from a folder of
+# java.library.path, as a user with an engine of their own would. Installs hyperfine (a Debian package)
+# when it is missing. Results go to build/dev/bench-startup/.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -28,14 +28,16 @@ fi
 
 build=$root/build/dev
 cmake --preset dev >/dev/null
-cmake --build --preset dev --target jni_pelorn_test_natives jni_pelorn_api trov_dlsdk trov_dlsdk_types >&2
+cmake --build --preset dev --target jni_pelorn_test_natives pelorn >&2
 cmake --preset linux-release >/dev/null
-cmake --build --preset linux-release --target jni_pelorn >&2
+cmake --build --preset linux-release --target jni_pelorn jni_pelorn_api >&2
 release=$root/build/linux-release/lib/libjni_pelorn.so
 java=${BENCH_JAVA:-/usr/lib/jvm/java-17-openjdk-amd64/bin/java}
 [ -x "$java" ] || java=$(command -v java)
-api=$build/java/trov_dlsdk.jar:$build/java/trov_dlsdk_types.jar
 platform=$(ls "$build"/java/test-natives-with-engine-*.jar | sed 's/.*test-natives-with-engine-\(.*\)\.jar/\1/')
+# The release build's API jar, of the version its natives must be.
+api=$(ls "$root"/build/linux-release/java/jni_pelorn-api-*[0-9].jar)
+version=$(echo "$api" | sed 's/.*jni_pelorn-api-\(.*\)\.jar/\1/')
 
 work=$build/bench-startup
 rm -rf "$work"
@@ -47,11 +49,9 @@ javac --release 8 -encoding UTF-8 -Xlint:all -Werror -cp "$api" -d "$work/classe
 cp "$release" "$work/lib/"
 cp "$build/lib/libpelorn.so" "$work/lib/"
 cp "$build/lib/libpelorn.so" "$work/engine/"
-# The version of the dev build's own natives jar, which its API classes take.
-version=$(ls "$build"/java/jni_pelorn-api-*-natives-"$platform".jar | sed "s/.*jni_pelorn-api-\(.*\)-natives-$platform\.jar/\1/")
 natives=$work/jni_pelorn-api-$version-natives-$platform.jar
 bash release/natives-jar.sh --out "$natives" --platform "$platform" --version "$version" --date 2026-01-01T00:00:00Z \
-    --api "$build/java/jni_pelorn-api-$version.jar" "$work/lib/libjni_pelorn.so"
+    --api "$api" "$work/lib/libjni_pelorn.so"
 cp=$work/classes:$api
 main=com.morvex.open.dlsdk.bench.startup.FirstCall
 path_run="$java -Djava.library.path=$work/lib -cp $cp $main"
@@ -59,6 +59,9 @@ warm_run="$java -Djava.library.path=$work/engine -Djni_pelorn.cache=$work/warm -
 cold_run="$java -Djava.library.path=$work/engine -Djni_pelorn.cache=$work/cold -cp $natives:$cp $main"
 none_run="$java -cp $cp $main none"
 $warm_run >/dev/null  # warms the cache
+# The warm way must take the warm start: the copy found by the API jar's record, no jar opened.
+$java -Djni_pelorn.debug=true -Djava.library.path=$work/engine -Djni_pelorn.cache=$work/warm -cp $natives:$cp $main 2>&1 |
+    grep -q '^jni_pelorn: warm start: ' || { echo "startup: the warm way takes no warm start" >&2; exit 1; }
 
 echo "java: $("$java" -version 2>&1 | head -1); library $(stat -c %s "$work/lib/libjni_pelorn.so") bytes; load average: $(cut -d' ' -f1-3 /proc/loadavg); $(nproc) CPUs" \
     | tee "$work/summary.txt"

@@ -46,7 +46,7 @@ foreach(_arch IN LISTS JNI_PELORN_ARCHES)
 endforeach()
 set(_text "// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 // Written by java/PlatformTable.cmake from cmake/platforms.txt: edit that file, not this one.
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 /** The platforms of cmake/platforms.txt, for Platform. */
 final class PlatformTable {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Builds the shipped libraries (the published platforms of cmake/platforms.txt, each by its preset;
-# what the preset installs and nothing else: target jni_pelorn_release) and writes the release into
+# what the preset installs and nothing else: target jni_pelorn_release), the libraries of every
+# platform before the API jar that records them, and writes the release into
 # OUTDIR (default build/release):
 #   jni_pelorn-<version>-<platform>.tar.gz   one per platform (a .zip for Windows)
 #   SHA256SUMS                               the checksums of the archives, for `sha256sum -c`
@@ -61,10 +62,27 @@ mapfile -t published < <(platforms published | sort)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
+# The libraries first: the API classes record each one's size, CRC-32 and SHA-256 (the loader's warm
+# start checks its cached copy by them), so the preset that builds the Java classes is given them all.
+recorded=()
+for record in "${published[@]}"; do
+  read -r platform library _ _ preset <<<"$record"
+  echo "=== $preset: $library"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" --parallel 2 --target jni_pelorn
+  built=$(find "$src/build/$preset/lib" "$src/build/$preset/bin" -maxdepth 1 -type f -name "$library" 2>/dev/null || true)
+  [ "$(wc -w <<<"$built")" = 1 ] || { echo "release: preset $preset built no single $library: $built" >&2; exit 1; }
+  recorded+=("$platform=$built")
+done
+recorded_list=$(IFS=';'; echo "${recorded[*]}")
 for record in "${published[@]}"; do
   read -r _ _ _ _ preset <<<"$record"
   echo "=== $preset"
-  cmake --preset "$preset" >/dev/null
+  recording=()
+  if grep -q -x 'JNI_PELORN_JAVA:BOOL=ON' "build/$preset/CMakeCache.txt"; then
+    recording=(-DJNI_PELORN_RECORDED_LIBRARIES="$recorded_list")
+  fi
+  cmake --preset "$preset" "${recording[@]}" >/dev/null
   cmake --build --preset "$preset" --parallel 2 --target jni_pelorn_release
   cmake --install "build/$preset" --prefix "$stage/install/$preset" >/dev/null
 done
@@ -125,6 +143,15 @@ node release/sbom/sbom.cjs --version "$version" --api "$java/${jars[0]}" --trace
 for record in "${published[@]}"; do
   read -r platform _ <<<"$record"
   install -m 0644 "$sbom" "$stage/bundle/jni_pelorn-$version-$platform/"
+done
+# Each natives jar's library is the one the API jar records (its SHA-256 is in the loader's record).
+mkdir -p "$stage/recorded"
+(cd "$stage/recorded" && jar xf "$java/${jars[0]}" com/morvex/open/dlsdk/loading/RecordedLibraries.class)
+for record in "${published[@]}"; do
+  read -r platform library _ <<<"$record"
+  sha=$(sha256sum "$stage/bundle/jni_pelorn-$version-$platform/$library" | cut -d' ' -f1)
+  grep -q -a -F "$sha" "$stage/recorded/com/morvex/open/dlsdk/loading/RecordedLibraries.class" ||
+    { echo "release: the API jar does not record the $platform library $sha" >&2; exit 1; }
 done
 
 # The archives: a tar.gz each, a zip for Windows; in the order of their names.

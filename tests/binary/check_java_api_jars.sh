@@ -94,6 +94,14 @@ if printf '%s\n' "$described" | grep -q "^$module jar:.*!/META-INF/versions/9/mo
 else
     fail "$api_jar: no META-INF/versions/9/module-info.class describing the module $module: $described"
 fi
+# It exports the API's package alone (the natives modules' service type to those modules only); its
+# loader's package stays its own.
+exported=$(printf '%s\n' "$described" | sed -n 's/^exports //p')
+if [ "$exported" = "$module" ] && printf '%s\n' "$described" | grep -q -x "contains $module.loading"; then
+    echo "$api_jar: exports $module alone; $module.loading is its own"
+else
+    fail "$api_jar: exports [$exported], not $module alone with $module.loading unexported: $described"
+fi
 # Its version, which its file name carries: in the manifest, and in the loader's classes, which take
 # natives of that version only.
 version=${api_jar##*/jni_pelorn-api-}
@@ -103,7 +111,7 @@ if tr -d '\r' <"$manifest" | grep -q -x "Implementation-Version: $version"; then
 else
     fail "$api_jar: the manifest does not give the version $version as Implementation-Version"
 fi
-grep -q -F "$version" "$work/1/com/morvex/open/dlsdk/ApiVersion.class" ||
+grep -q -F "$version" "$work/1/com/morvex/open/dlsdk/loading/ApiVersion.class" ||
     fail "$api_jar: ApiVersion.class does not hold the version $version"
 base=${api_jar%.jar}
 unpack "$base-sources.jar" "$work/sources"

@@ -69,6 +69,9 @@ final class ClassPathChild {
     final Map<String, String> properties = new LinkedHashMap<String, String>();
     final Map<String, String> environment = new LinkedHashMap<String, String>();
     final List<String> args = new ArrayList<String>();
+    /** Words before the java command (a command that runs it as another user), and options of the JVM's. */
+    final List<String> prefix = new ArrayList<String>();
+    final List<String> options = new ArrayList<String>();
     String libraryPath = "";
 
     static String property(String name) {
@@ -111,6 +114,18 @@ final class ClassPathChild {
         return this;
     }
 
+    /** Runs the JVM through a command of the system: its words, before the JVM's own. */
+    ClassPathChild through(String... words) {
+        prefix.addAll(Arrays.asList(words));
+        return this;
+    }
+
+    /** An option of the JVM's own, such as an @argfile. */
+    ClassPathChild option(String word) {
+        options.add(word);
+        return this;
+    }
+
     ClassPathChild libraryPath(Object folder) {
         libraryPath = folder.toString();
         return this;
@@ -124,10 +139,12 @@ final class ClassPathChild {
     }
 
     Process launch(Path log) throws IOException {
-        List<String> command = new ArrayList<String>(launcher());
+        List<String> command = new ArrayList<String>(prefix);
+        command.addAll(launcher());
         List<String> cp = new ArrayList<String>(classPath);
         cp.add(System.getProperty("java.class.path"));
         command.add("-Xcheck:jni");
+        command.addAll(options);
         command.add("-Djava.library.path=" + libraryPath);
         for (Map.Entry<String, String> p : properties.entrySet()) command.add("-D" + p.getKey() + "=" + p.getValue());
         command.add("-cp");

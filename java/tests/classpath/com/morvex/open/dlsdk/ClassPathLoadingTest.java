@@ -50,6 +50,7 @@ import org.junit.jupiter.api.Tag;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
@@ -141,40 +142,65 @@ class ClassPathLoadingTest {
         assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
     }
 
+    /**
+     * The natives a case takes from the class path: the library alone, as published (the engine from a folder
+     * of java.library.path; a warm start takes the cached copy without reading the jar), or with the engine
+     * beside it (always read from the jar).
+     */
+    final class NativesCase {
+        final ClassPathChild child;
+        final Path library;
+        final Path engine;
+
+        NativesCase(boolean withEngine) throws IOException {
+            Path jar = withEngine ? NATIVES_WITH_ENGINE : NATIVES;
+            Path dir = root.resolve("cache").resolve(cacheFolder(jar));
+            ClassPathChild c = inCase(jar);
+            if (!withEngine) c.libraryPath(engineFolder());
+            child = c;
+            library = dir.resolve(LIBRARY);
+            engine = withEngine ? dir.resolve(ENGINE) : root.resolve("engine").resolve(ENGINE);
+        }
+
+        ClassPathChild.Result runAndAssertLoaded() throws IOException, InterruptedException {
+            ClassPathChild.Result result = run(child);
+            result.assertLoaded(library, engine);
+            return result;
+        }
+    }
+
     /** Bytes in the middle of the cached library changed in place, its size kept, and its time too where asked. */
     @Tag("every-jvm")
-    @ParameterizedTest(name = "modification time put back: {0}")
-    @ValueSource(booleans = {false, true})
-    void replacesAnAlteredCopyBeforeLoading(boolean timePutBack) throws Exception {
-        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
-        ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
-        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        FileTime time = Files.getLastModifiedTime(dir.resolve(LIBRARY));
-        byte[] bytes = Files.readAllBytes(dir.resolve(LIBRARY));
+    @ParameterizedTest(name = "engine in the jar: {0}, modification time put back: {1}")
+    @CsvSource({"false, false", "false, true", "true, false", "true, true"})
+    void replacesAnAlteredCopyBeforeLoading(boolean withEngine, boolean timePutBack) throws Exception {
+        NativesCase natives = new NativesCase(withEngine);
+        natives.runAndAssertLoaded();
+        FileTime time = Files.getLastModifiedTime(natives.library);
+        byte[] bytes = Files.readAllBytes(natives.library);
         bytes[bytes.length / 2] ^= 1;
-        try (OutputStream out = Files.newOutputStream(dir.resolve(LIBRARY), StandardOpenOption.WRITE)) {
+        try (OutputStream out = Files.newOutputStream(natives.library, StandardOpenOption.WRITE)) {
             out.write(bytes);
         }
-        if (timePutBack) Files.setLastModifiedTime(dir.resolve(LIBRARY), time);
-        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        assertEquals(sha256(LIB_DIR.resolve(LIBRARY)), sha256(dir.resolve(LIBRARY)));
-        assertEquals(Arrays.asList(LIBRARY, ENGINE), list(dir));
+        if (timePutBack) Files.setLastModifiedTime(natives.library, time);
+        natives.runAndAssertLoaded();
+        assertEquals(sha256(LIB_DIR.resolve(LIBRARY)), sha256(natives.library));
+        assertEquals(withEngine ? Arrays.asList(LIBRARY, ENGINE) : Arrays.asList(LIBRARY), list(natives.library.getParent()));
     }
 
     /** A cached file another user could have written is replaced by one of this user's alone. */
-    @ParameterizedTest(name = "{0}")
+    @ParameterizedTest(name = "{0}, engine in the jar: {2}")
     @MethodSource("foreignCopies")
-    void replacesACopyOthersCouldHaveWritten(String name, String command) throws Exception {
+    void replacesACopyOthersCouldHaveWritten(String name, String command, boolean withEngine) throws Exception {
         assumeTrue(POSIX, "POSIX owners and permissions");
-        Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
-        ClassPathChild child = inCase(NATIVES_WITH_ENGINE);
-        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        Object before = identity(dir.resolve(LIBRARY));
-        alter(command, dir.resolve(LIBRARY).toString());
-        run(child).assertLoaded(dir.resolve(LIBRARY), dir.resolve(ENGINE));
-        assertNotEquals(before, identity(dir.resolve(LIBRARY)), "replaced");
-        assertPrivate(dir.resolve(LIBRARY));
-        assertEquals(Files.getOwner(dir), Files.getOwner(dir.resolve(LIBRARY)));
+        NativesCase natives = new NativesCase(withEngine);
+        natives.runAndAssertLoaded();
+        Object before = identity(natives.library);
+        alter(command, natives.library.toString());
+        natives.runAndAssertLoaded();
+        assertNotEquals(before, identity(natives.library), "replaced");
+        assertPrivate(natives.library);
+        assertEquals(Files.getOwner(natives.library.getParent()), Files.getOwner(natives.library));
     }
 
     /** Runs a shell command on the files given ($1, $2); a chown that is not root's skips the case. */
@@ -190,9 +216,13 @@ class ClassPathLoadingTest {
     }
 
     static Stream<Arguments> foreignCopies() {
-        return Stream.of(Arguments.of("writable by the group", "chmod g+w \"$1\""),
-                         Arguments.of("writable by all", "chmod 777 \"$1\""),
-                         Arguments.of("owned by another user", "chown 65534 \"$1\""));
+        List<Arguments> cases = new ArrayList<Arguments>();
+        for (boolean withEngine : new boolean[] {false, true}) {
+            cases.add(Arguments.of("writable by the group", "chmod g+w \"$1\"", withEngine));
+            cases.add(Arguments.of("writable by all", "chmod 777 \"$1\"", withEngine));
+            cases.add(Arguments.of("owned by another user", "chown 65534 \"$1\"", withEngine));
+        }
+        return cases.stream();
     }
 
     @Test
@@ -481,20 +511,21 @@ class ClassPathLoadingTest {
      * Each class loader that loads the class gets the library, on both routes: the application's, two more
      * alive at once, then four made and dropped in turn, every method called through each. Those after
      * the first take hard links of their own, which the system maps as the same file; the next run reuses
-     * them.
+     * them. With the library alone in the jar, every class loader after the first finds it cached: a
+     * warm start.
      */
     @Tag("every-jvm")
     @ParameterizedTest(name = "{0}")
-    @ValueSource(strings = {"class path", "java.library.path"})
+    @ValueSource(strings = {"class path", "class path, library alone (warm starts)", "java.library.path"})
     void everyClassLoaderGetsTheLibrary(String route) throws Exception {
         ClassPathChild child;
         Path library;
         Path engine;
-        if (route.equals("class path")) {
-            child = inCase(NATIVES_WITH_ENGINE).args("loaders", 4, NATIVES_WITH_ENGINE);
-            Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
-            library = dir.resolve(LIBRARY);
-            engine = dir.resolve(ENGINE);
+        if (route.startsWith("class path")) {
+            NativesCase natives = new NativesCase(route.equals("class path"));
+            child = natives.child.args("loaders", 4, route.equals("class path") ? NATIVES_WITH_ENGINE : NATIVES);
+            library = natives.library;
+            engine = natives.engine;
         } else {
             Path lib = engineFolder();
             Files.copy(LIB_DIR.resolve(LIBRARY), lib.resolve(LIBRARY));
@@ -546,16 +577,35 @@ class ClassPathLoadingTest {
         assertTrue(result.loaders.get(0).startsWith("application: 17 calls, version 0 "), result.shown);
     }
 
-    @Test
-    void aDamagedJarIsNotLoaded() throws Exception {
+    /**
+     * A jar whose file differs from what it should hold: the library this API was released with is checked
+     * against its recorded size and CRC-32, another file (the engine) against the descriptor's SHA-256.
+     */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource({"libjni_pelorn, the library this API was released with", "libpelorn, its SHA-256 in natives.properties"})
+    void aDamagedJarIsNotLoaded(String damaged, String against) throws Exception {
+        String file = System.mapLibraryName(damaged.replaceFirst("^lib", ""));
         Path jar = ClassPathChild.rewrite(NATIVES_WITH_ENGINE, root.resolve("damaged.jar"), (entry, bytes) -> {
-            if (entry.endsWith("/" + LIBRARY)) bytes[bytes.length / 2] ^= 1;
+            if (entry.endsWith("/" + file)) bytes[bytes.length / 2] ^= 1;
             return new Object[] {entry, bytes};
         });
         Path dir = root.resolve("cache").resolve(cacheFolder(NATIVES_WITH_ENGINE));
-        run(inCase(jar)).assertFailed("does not match its SHA-256 in natives.properties", "the natives jar is damaged");
-        assertFalse(list(dir).contains(LIBRARY), "nothing of the damaged jar kept");
+        run(inCase(jar)).assertFailed("does not match " + against, "the natives jar is damaged");
+        assertFalse(list(dir).contains(file), "nothing of the damaged jar kept");
         for (String name : list(dir)) assertFalse(name.endsWith(".tmp"), name);
+    }
+
+    /** A warm start takes this release's library from the cache without reading the natives jar. */
+    @Test
+    void aWarmStartReadsNoJar() throws Exception {
+        NativesCase natives = new NativesCase(false);
+        natives.child.set("jni_pelorn.debug", "true");
+        ClassPathChild.Result cold = natives.runAndAssertLoaded();
+        ClassPathChild.Result warm = natives.runAndAssertLoaded();
+        assertSteps(cold, "no warm start", "natives " + PLATFORM + " ", "extracted " + natives.library);
+        assertSteps(warm, "warm start: " + natives.library + " is this release's library", "loaded");
+        assertFalse(warm.output.contains("jni_pelorn: natives "), warm.shown);
+        assertFalse(warm.output.contains("looking on the class path"), warm.shown);
     }
 
     @Test

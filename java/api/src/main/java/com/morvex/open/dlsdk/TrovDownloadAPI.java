@@ -1,6 +1,8 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk;
 
+import com.morvex.open.dlsdk.loading.Natives;
+
 /**
  * Java access to the download engine {@code pelorn}, through the native library {@code jni_pelorn}.
  *
@@ -27,7 +29,7 @@ package com.morvex.open.dlsdk;
  */
 public final class TrovDownloadAPI {
     static {
-        NativeLibrary.load();
+        Natives.load();
     }
 
     /** Success. */

@@ -1,15 +1,19 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 import java.io.File;
+import java.util.ServiceConfigurationError;
 
 /**
  * Loads the native library {@code jni_pelorn} and, before it, the engine {@code pelorn} it is linked
- * against, for {@link TrovDownloadAPI}. Nothing of the library's own runs when it is loaded. In order:
+ * against, for {@code com.morvex.open.dlsdk.TrovDownloadAPI}. Nothing of the library's own runs when it
+ * is loaded. In order:
  *
  * <ol>
  *   <li>the first folder of {@code java.library.path} that holds the library: the engine beside it, if
  *       there, then the library, each by its full path (LibraryPath);
+ *   <li>else the library this API was released with, already in the per-user cache, this user's alone
+ *       and unchanged: loaded from there, opening no jar (WarmStart);
  *   <li>else the natives of this platform and this API's version on the class path
  *       ({@code META-INF/native/jni_pelorn/<platform>/} with its {@code natives.properties}): extracted
  *       into a per-user cache and loaded from there (ClassPathNatives);
@@ -22,36 +26,53 @@ import java.io.File;
  *
  * <p>System properties: {@code jni_pelorn.engine} (the engine's file), {@code jni_pelorn.cache} (the
  * folder the natives are extracted into), {@code jni_pelorn.debug=true} (each step on standard error).
- * A failed load throws {@link UnsatisfiedLinkError} saying what was tried and the likely reason
- * (Messages). The rules, written for users: docs/loading.md.
+ * Whatever fails ends in an {@link UnsatisfiedLinkError} saying what was tried and the likely reason,
+ * written from the record of the attempt (Attempt, Messages). The rules, written for users:
+ * docs/loading.md.
+ *
+ * <p>The package is the API's loader alone: the module exports it to no one.
  */
-final class NativeLibrary {
-    private NativeLibrary() {}
+public final class Natives {
+    private Natives() {}
 
+    /** The class the library's entry points belong to. */
+    static final String API = "com.morvex.open.dlsdk.TrovDownloadAPI";
     static final String LIBRARY = "jni_pelorn";
     static final String ENGINE = "pelorn";
     static final String ENGINE_PROPERTY = "jni_pelorn.engine";
-    private static final String DEBUG_PROPERTY = "jni_pelorn.debug";
-    private static final boolean DEBUG = Boolean.getBoolean(DEBUG_PROPERTY);
+    private static final boolean DEBUG = Boolean.getBoolean("jni_pelorn.debug");
+    private static boolean loaded;
 
     /**
-     * Loads the library and its engine as the class comment says.
+     * Loads the library and its engine for the class loader of this class, once; later calls return.
      *
-     * @throws UnsatisfiedLinkError if the library or the engine cannot be loaded
+     * @throws UnsatisfiedLinkError if the library or the engine cannot be loaded, saying what was tried
      */
-    static void load() {
+    public static synchronized void load() {
+        if (loaded) return;
         String platform = Platform.current();
-        String libraryFile = Platform.libraryFile(platform, LIBRARY);
-        String engineFile = Platform.engineFile(platform, ENGINE);
-        String searchPath = System.getProperty("java.library.path", "");
-        debug("looking for " + libraryFile + " in java.library.path [" + searchPath + "]");
-        File folder = LibraryPath.findFolder(searchPath, libraryFile);
-        if (folder == null) {
-            ClassLoader loader = NativeLibrary.class.getClassLoader();
-            if (loader == null) loader = ClassLoader.getSystemClassLoader();
-            if (ClassPathNatives.load(loader, platform, libraryFile, engineFile, searchPath)) return;
+        Attempt attempt = new Attempt(platform, Platform.libraryFile(platform, LIBRARY),
+                                      Platform.engineFile(platform, ENGINE), System.getProperty("java.library.path", ""));
+        try {
+            load(attempt);
+        } catch (RuntimeException | ServiceConfigurationError e) {
+            // An invalid path, a security manager's refusal, ...: said as what it is, never another error.
+            throw failure(Messages.unforeseen(attempt, e), e);
         }
-        LibraryPath.load(folder, platform, libraryFile, engineFile, searchPath);
+        loaded = true;
+    }
+
+    private static void load(Attempt attempt) {
+        attempt.step("looking for " + attempt.libraryFile + " in java.library.path [" + attempt.searchPath + "]");
+        File folder = LibraryPath.findFolder(attempt.searchPath, attempt.libraryFile);
+        if (folder == null) {
+            if (WarmStart.load(attempt)) return;
+            ClassLoader loader = Natives.class.getClassLoader();
+            if (loader == null) loader = ClassLoader.getSystemClassLoader();
+            if (ClassPathNatives.load(attempt, loader)) return;
+        }
+        attempt.folder = folder;
+        LibraryPath.load(attempt);
     }
 
     /**
@@ -73,8 +94,13 @@ final class NativeLibrary {
         if (DEBUG) System.err.println("jni_pelorn: " + step);
     }
 
+    /** A report on one line: macOS reports over several. */
+    static String oneLine(String text) {
+        return String.valueOf(text).replaceAll("\\s*\\R\\s*", " ");
+    }
+
     static String oneLine(Throwable e) {
-        return String.valueOf(e.getMessage()).replaceAll("\\s*\\R\\s*", " ");
+        return oneLine(e.getMessage());
     }
 
     static UnsatisfiedLinkError failure(String message, Throwable cause) {

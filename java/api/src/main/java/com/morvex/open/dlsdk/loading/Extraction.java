@@ -1,5 +1,5 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -13,7 +13,9 @@ import java.util.List;
 /**
  * Puts the natives into a version folder of the cache: a copy already there is kept when it is this
  * user's alone and holds what the class path holds (its size and CRC-32); else the file is written to a
- * name of its own, checked against the descriptor's SHA-256 and moved into place in one step.
+ * name of its own, checked as it is written (the library this API was released with against its
+ * recorded size and CRC-32, any other file against the descriptor's SHA-256) and moved into place in
+ * one step.
  */
 final class Extraction {
     private Extraction() {}
@@ -22,7 +24,7 @@ final class Extraction {
      * Makes the folder and puts each of the natives there; the folder and the files are checked right
      * before loading (once more after anything was written).
      */
-    static void extract(Cache cache, List<NativeFile> natives) throws Cache.Unusable {
+    static void extract(Attempt a, Cache cache, List<NativeFile> natives) throws Cache.Unusable {
         cache.make();
         boolean wrote = false;
         for (NativeFile n : natives) {
@@ -31,10 +33,10 @@ final class Extraction {
                 if (Files.exists(target, LinkOption.NOFOLLOW_LINKS)) {
                     String why = cache.whyNotPrivate(target, false);
                     if (why == null && n.sameAs(target)) {
-                        NativeLibrary.debug(target + " is there, the same as the class path's (size and CRC-32)");
+                        Natives.debug(target + " is there, the same as the class path's (size and CRC-32)");
                         continue;
                     }
-                    NativeLibrary.debug("replacing " + target + ": "
+                    Natives.debug("replacing " + target + ": "
                                         + (why != null ? why : "it differs from the class path's"));
                 }
                 write(cache, n, target);
@@ -52,28 +54,30 @@ final class Extraction {
         OutputStream[] out = new OutputStream[1];
         Path temp = cache.newTemp(n.name, out);
         try {
-            String sha;
+            String differs;
             try (InputStream in = Contents.open(n.url); OutputStream o = out[0]) {
-                sha = Contents.copy(in, o);
+                differs = n.recorded ? Contents.differs(Contents.copyCrc(in, o), n.crcAndSize())
+                                     : Contents.differs(Contents.copy(in, o), n.sha256);
             }
-            if (!sha.equals(n.sha256)) {
-                throw NativeLibrary.failure("Cannot load " + n.name + " for " + TrovDownloadAPI.class.getName() + ": "
-                                                + n.url + " does not match its SHA-256 in " + Descriptor.NAME + " ("
-                                                + sha + ", not " + n.sha256 + "): the natives jar is damaged.", null);
+            if (differs != null) {
+                throw Natives.failure(Messages.cannot(n.name) + ": " + n.url + " does not match "
+                                          + (n.recorded ? "the library this API was released with" : "its SHA-256 in "
+                                                                                                         + Descriptor.NAME)
+                                          + " (" + differs + "): the natives jar is damaged.", null);
             }
             try {
                 // Another JVM may have put it there meanwhile: a JVM that loaded that one keeps it, rather
                 // than a file since replaced.
                 if (intact(cache, n, target)) {
-                    NativeLibrary.debug(target + " was put there meanwhile, the same as the class path's");
+                    Natives.debug(target + " was put there meanwhile, the same as the class path's");
                 } else {
                     Files.move(temp, target, StandardCopyOption.ATOMIC_MOVE);
-                    NativeLibrary.debug("extracted " + target);
+                    Natives.debug("extracted " + target);
                 }
             } catch (IOException e) {
                 // Windows does not replace a file another JVM has loaded: the same file is fine.
                 if (!intact(cache, n, target)) throw e;
-                NativeLibrary.debug(target + " was put there meanwhile, the same as the class path's");
+                Natives.debug(target + " was put there meanwhile, the same as the class path's");
             }
         } finally {
             Files.deleteIfExists(temp);

@@ -1,5 +1,5 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 import java.io.FileInputStream;
 import java.io.IOException;
@@ -32,6 +32,24 @@ final class OtherLoaders {
     }
 
     /**
+     * Loads the library FILE of CACHE, or a link or copy of its own where another class loader of this JVM
+     * has loaded that file (CRC_AND_SIZE: the file's CRC-32 and size).
+     */
+    static void loadOrOwn(Attempt a, Cache cache, Path file, long[] crcAndSize) throws Cache.Unusable {
+        a.loading(file.toString(), a.libraryFile);
+        Natives.debug("loading " + file);
+        try {
+            System.load(file.toString());
+        } catch (UnsatisfiedLinkError e) {
+            if (!loadedByAnother(e)) throw e;
+            Natives.debug(file + " is loaded by another class loader of this JVM");
+            a.loadedElsewhere = file;
+            a.loading(load(cache, file, crcAndSize).toString(), a.libraryFile);
+        }
+        Natives.debug("loaded");
+    }
+
+    /**
      * Loads a link or copy of ORIGINAL (whose CRC-32 and size are given) of its own from the version
      * folder of CACHE; returns the file loaded.
      *
@@ -53,15 +71,15 @@ final class OtherLoaders {
             }
             cache.checkFolders();
             try {
-                NativeLibrary.debug("loading " + own + ", of its own for this class loader");
+                Natives.debug("loading " + own + ", of its own for this class loader");
                 System.load(own.toString());
                 return own;
             } catch (UnsatisfiedLinkError e) {
                 if (!loadedByAnother(e)) throw e;
-                NativeLibrary.debug(own + " is loaded by another class loader too");
+                Natives.debug(own + " is loaded by another class loader too");
             }
         }
-        throw new Cache.Unusable(MOST + " files of its own, each loaded by another class loader", false, false,
+        throw new Cache.Unusable(MOST + " files of its own, each loaded by another class loader", Attempt.Kind.OTHER,
                                  null);
     }
 
@@ -80,13 +98,13 @@ final class OtherLoaders {
         }
         try {
             Files.createLink(own, original);
-            NativeLibrary.debug("linked " + own + " to " + original);
+            Natives.debug("linked " + own + " to " + original);
             return true;
         } catch (FileAlreadyExistsException e) {
             // Made meanwhile, by another class loader or JVM.
             return ready(cache, own, original, crcAndSize);
         } catch (IOException | UnsupportedOperationException | SecurityException e) {
-            NativeLibrary.debug("cannot link " + own + " to " + original + " (" + e + "): copying");
+            Natives.debug("cannot link " + own + " to " + original + " (" + e + "): copying");
         }
         OutputStream[] out = new OutputStream[1];
         Path temp = cache.newTemp(own.getFileName().toString(), out);
@@ -99,7 +117,7 @@ final class OtherLoaders {
                 throw new IOException(original + " changed while it was copied");
             }
             Files.move(temp, own, StandardCopyOption.ATOMIC_MOVE);
-            NativeLibrary.debug("copied " + original + " to " + own);
+            Natives.debug("copied " + original + " to " + own);
             return true;
         } finally {
             Files.deleteIfExists(temp);

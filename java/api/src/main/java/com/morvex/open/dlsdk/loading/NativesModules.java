@@ -1,5 +1,5 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 import com.morvex.open.dlsdk.natives.NativesModule;
 import java.io.IOException;
@@ -34,7 +34,7 @@ final class NativesModules {
                 found.addAll(Collections.list(own.getResources(name)));
             }
         } catch (ServiceConfigurationError e) {
-            NativeLibrary.debug("natives modules cannot be listed: " + e);
+            Natives.debug("natives modules cannot be listed: " + e);
         }
         return found;
     }

@@ -1,6 +1,7 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
+import java.io.File;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.OutputStream;
@@ -8,8 +9,8 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.AccessDeniedException;
 import java.nio.file.FileAlreadyExistsException;
 import java.nio.file.FileSystemException;
-import java.nio.file.FileSystems;
 import java.nio.file.Files;
+import java.nio.file.InvalidPathException;
 import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.nio.file.Paths;
@@ -17,7 +18,6 @@ import java.nio.file.attribute.FileAttribute;
 import java.nio.file.attribute.PosixFileAttributes;
 import java.nio.file.attribute.PosixFilePermission;
 import java.nio.file.attribute.PosixFilePermissions;
-import java.nio.file.attribute.UserPrincipal;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
@@ -39,9 +39,9 @@ final class Cache {
     /** Whether the folder holding DIR must be this user's alone too: one the property names may be shared. */
     final boolean privateParent;
     final boolean posix;
-    final UserPrincipal me;
+    final User me;
 
-    private Cache(Path dir, boolean privateParent, boolean posix, UserPrincipal me) {
+    private Cache(Path dir, boolean privateParent, boolean posix, User me) {
         this.dir = dir;
         this.privateParent = privateParent;
         this.posix = posix;
@@ -51,57 +51,81 @@ final class Cache {
     /** A folder that cannot serve: not writable, someone else's, or on a noexec mount. */
     static final class Unusable extends Exception {
         private static final long serialVersionUID = 1L;
-        final boolean noexec;
-        final boolean readOnly;
+        final Attempt.Kind kind;
 
-        Unusable(String why, boolean noexec, boolean readOnly, Throwable cause) {
+        Unusable(String why, Attempt.Kind kind, Throwable cause) {
             super(why, cause);
-            this.noexec = noexec;
-            this.readOnly = readOnly;
+            this.kind = kind;
         }
     }
 
     /**
      * The version folders named KEY that may be tried, in order: in the cache (jni_pelorn.cache, else the
-     * user's cache folder), then in a folder of this user's own in java.io.tmpdir.
+     * user's cache folder), then in a folder of this user's own in java.io.tmpdir. A folder whose name
+     * this JVM cannot hand to the system is noted in the attempt as passed over.
      */
-    static List<Cache> folders(String key) {
+    static List<Cache> folders(Attempt a, String key) {
         List<Cache> folders = new ArrayList<Cache>();
-        boolean posix = FileSystems.getDefault().supportedFileAttributeViews().contains("posix");
-        UserPrincipal me = posix ? currentUser() : null;
+        // POSIX owners and permissions: every system but Windows the loader runs on.
+        boolean posix = File.separatorChar == '/';
+        User user = User.current(posix);
         String property = System.getProperty(PROPERTY, "");
         if (!property.isEmpty()) {
-            folders.add(new Cache(Paths.get(property).toAbsolutePath().resolve(key), false, posix, me));
+            add(a, folders, new Cache(null, false, posix, user), property, key);
         } else {
-            Path cache = userCache();
+            String cache = userCache();
             if (cache != null) {
-                folders.add(new Cache(cache.resolve(NativeLibrary.LIBRARY).resolve(key), true, posix, me));
+                add(a, folders, new Cache(null, true, posix, user), cache + File.separator + Natives.LIBRARY, key);
             }
         }
-        String user = System.getProperty("user.name", "").replaceAll("[^A-Za-z0-9._-]", "_");
-        Path tmp = Paths.get(System.getProperty("java.io.tmpdir")).toAbsolutePath();
-        folders.add(new Cache(tmp.resolve(NativeLibrary.LIBRARY + "-" + user).resolve(key), true, posix, me));
+        String tmp = System.getProperty("java.io.tmpdir", "") + File.separator + Natives.LIBRARY + "-" + user.folder;
+        add(a, folders, new Cache(null, true, posix, user), tmp, key);
         return folders;
     }
 
-    /** The user's cache folder: $XDG_CACHE_HOME or ~/.cache, ~/Library/Caches, %LOCALAPPDATA%. */
-    static Path userCache() {
-        String os = Platform.current();
-        String home = System.getProperty("user.home", "");
-        if (os.startsWith("windows-")) {
-            String local = System.getenv("LOCALAPPDATA");
-            if (local != null && !local.isEmpty()) return Paths.get(local);
-            return home.isEmpty() ? null : Paths.get(home, "AppData", "Local");
+    /** Adds the version folder KEY in PARENT, alike in all else to TEMPLATE, where its name can be handed to the system. */
+    private static void add(Attempt a, List<Cache> folders, Cache template, String parent, String key) {
+        String why = FolderNames.whyNot(parent);
+        if (why == null) {
+            try {
+                folders.add(new Cache(Paths.get(parent).toAbsolutePath().resolve(key), template.privateParent, template.posix,
+                                      template.me));
+                return;
+            } catch (InvalidPathException e) {
+                why = "its name cannot be handed to the system: " + e.getMessage();
+            }
         }
-        if (os.startsWith("macos-")) return home.isEmpty() ? null : Paths.get(home, "Library", "Caches");
-        String xdg = System.getenv("XDG_CACHE_HOME");
-        // The XDG rules ignore a relative path.
-        if (xdg != null && xdg.startsWith("/")) return Paths.get(xdg);
-        return home.isEmpty() ? null : Paths.get(home, ".cache");
+        a.tried(parent + File.separator + key, why, Attempt.Kind.UNNAMEABLE);
     }
 
-    /** The name of a version folder: version, platform, and 16 hexadecimal digits of a SHA-256 over the natives. */
+    /** The user's cache folder: $XDG_CACHE_HOME or ~/.cache, ~/Library/Caches, %LOCALAPPDATA%; or null. */
+    static String userCache() {
+        String os = Platform.current();
+        String home = System.getProperty("user.home", "");
+        // A user with no password entry has the home "?".
+        if (home.equals("?")) home = "";
+        String sep = File.separator;
+        if (os.startsWith("windows-")) {
+            String local = System.getenv("LOCALAPPDATA");
+            if (local != null && !local.isEmpty()) return local;
+            return home.isEmpty() ? null : home + sep + "AppData" + sep + "Local";
+        }
+        if (os.startsWith("macos-")) return home.isEmpty() ? null : home + sep + "Library" + sep + "Caches";
+        String xdg = System.getenv("XDG_CACHE_HOME");
+        // The XDG rules ignore a relative path.
+        if (xdg != null && xdg.startsWith("/")) return xdg;
+        return home.isEmpty() ? null : home + sep + ".cache";
+    }
+
+    /**
+     * The name of a version folder: version, platform, and 16 hexadecimal digits of a SHA-256 over the
+     * natives; for the library this API was released with alone, the name its record gives.
+     */
     static String key(String version, String platform, List<NativeFile> natives) {
+        String[] record = WarmStart.record(platform);
+        if (natives.size() == 1 && natives.get(0).recorded && record != null && version.equals(ApiVersion.VERSION)) {
+            return WarmStart.folder(record);
+        }
         Map<String, String> sorted = new TreeMap<String, String>();
         for (NativeFile n : natives) sorted.put(n.name, n.sha256);
         Sha256 digest = new Sha256();
@@ -149,12 +173,13 @@ final class Cache {
 
     private void check(Path path, boolean folder) throws Unusable {
         String why = whyNotPrivate(path, folder);
-        if (why != null) throw new Unusable("refused: " + why, false, false, null);
+        if (why != null) throw new Unusable("refused: " + why, Attempt.Kind.OTHER, null);
     }
 
     /** Why another user could have written PATH (not ours, writable by others, a link), or null. */
     String whyNotPrivate(Path path, boolean folder) {
         if (!posix) return null;
+        if (me.uid >= 0) return whyNotPrivateById(path, folder);
         PosixFileAttributes attributes;
         try {
             attributes = Files.readAttributes(path, PosixFileAttributes.class, LinkOption.NOFOLLOW_LINKS);
@@ -165,14 +190,36 @@ final class Cache {
         if (folder ? !attributes.isDirectory() : !attributes.isRegularFile()) {
             return path + " is not a " + (folder ? "folder" : "file");
         }
-        if (me != null && !me.equals(attributes.owner())) {
-            return path + " belongs to " + attributes.owner().getName() + ", not to " + me.getName();
+        if (me.principal != null && !me.principal.equals(attributes.owner())) {
+            return path + " belongs to " + attributes.owner().getName() + ", not to " + me.principal.getName();
         }
         Set<PosixFilePermission> permissions = attributes.permissions();
         if (permissions.contains(PosixFilePermission.GROUP_WRITE)
             || permissions.contains(PosixFilePermission.OTHERS_WRITE)) {
             return path + " is writable by others (" + PosixFilePermissions.toString(permissions) + ")";
         }
+        return null;
+    }
+
+    /**
+     * The same by the numeric ids and mode the system gives: no user name is looked up (each lookup asks
+     * the system's user database, which costs a JVM milliseconds).
+     */
+    private String whyNotPrivateById(Path path, boolean folder) {
+        int mode;
+        int uid;
+        try {
+            Map<String, Object> attributes = Files.readAttributes(path, "unix:mode,uid", LinkOption.NOFOLLOW_LINKS);
+            mode = (Integer) attributes.get("mode");
+            uid = (Integer) attributes.get("uid");
+        } catch (IOException | RuntimeException e) {
+            return path + " cannot be read: " + e;
+        }
+        int type = mode & 0170000;
+        if (type == 0120000) return path + " is a symbolic link";
+        if (type != (folder ? 0040000 : 0100000)) return path + " is not a " + (folder ? "folder" : "file");
+        if (uid != me.uid) return path + " belongs to the user id " + uid + ", not to " + me.uid;
+        if ((mode & 022) != 0) return path + " is writable by others (mode " + Integer.toOctalString(mode & 07777) + ")";
         return null;
     }
 
@@ -200,38 +247,18 @@ final class Cache {
         boolean readOnly = String.valueOf(e.getMessage()).contains("Read-only file system") || Mounts.readOnly(dir);
         boolean denied = e instanceof AccessDeniedException;
         return new Unusable(what + " (" + (readOnly ? "a read-only file system" : denied ? "not writable" : "failed")
-                                + "): " + reason, false, readOnly, e);
-    }
-
-    /** The user this JVM runs as, or null when it cannot be told. */
-    private static UserPrincipal currentUser() {
-        try {
-            return FileSystems.getDefault().getUserPrincipalLookupService().lookupPrincipalByName(
-                System.getProperty("user.name", ""));
-        } catch (IOException | RuntimeException e) {
-            // No name for this user (a container's bare uid): the owner of what this process makes.
-        }
-        try {
-            Path probe = Files.createTempFile(NativeLibrary.LIBRARY, ".owner");
-            try {
-                return Files.getOwner(probe);
-            } finally {
-                Files.deleteIfExists(probe);
-            }
-        } catch (IOException | RuntimeException e) {
-            return null;
-        }
+                                + "): " + reason, readOnly ? Attempt.Kind.READ_ONLY : Attempt.Kind.OTHER, e);
     }
 
     /** Why the system could not map a library from the folder: a noexec mount or what looks like one; else null. */
     String whyNotMapped(UnsatisfiedLinkError e) {
-        String reported = NativeLibrary.oneLine(e).toLowerCase(Locale.ROOT);
+        String reported = Natives.oneLine(e).toLowerCase(Locale.ROOT);
         if (Mounts.noexec(dir)) {
             return "on a noexec mount (" + Mounts.mountPoint(dir) + "), where no library can be loaded: "
-                + NativeLibrary.oneLine(e);
+                + Natives.oneLine(e);
         }
         if (reported.contains("failed to map segment") || reported.contains("operation not permitted")) {
-            return "the system cannot map the library from there (a noexec mount?): " + NativeLibrary.oneLine(e);
+            return "the system cannot map the library from there (a noexec mount?): " + Natives.oneLine(e);
         }
         return null;
     }

@@ -1,5 +1,5 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 import java.io.FileInputStream;
 import java.io.IOException;
@@ -100,6 +100,18 @@ final class Contents {
 
     private static long[] crcAndSize(InputStream in) throws IOException {
         return copyCrc(in, null);
+    }
+
+    /** What tells GOT from the CRC-32 and size EXPECTED, or null where they are the same. */
+    static String differs(long[] got, long[] expected) {
+        if (got[0] == expected[0] && got[1] == expected[1]) return null;
+        return String.format("%d bytes of CRC-32 %08x, not %d bytes of CRC-32 %08x", got[1], got[0], expected[1],
+                             expected[0]);
+    }
+
+    /** What tells the SHA-256 GOT from EXPECTED, or null where they are the same. */
+    static String differs(String got, String expected) {
+        return got.equals(expected) ? null : "SHA-256 " + got + ", not " + expected;
     }
 
     static String hex(byte[] bytes) {

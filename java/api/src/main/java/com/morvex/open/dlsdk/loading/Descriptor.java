@@ -1,5 +1,5 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk;
+package com.morvex.open.dlsdk.loading;
 
 import java.io.IOException;
 import java.io.InputStream;
@@ -42,7 +42,7 @@ final class Descriptor {
     }
 
     /** Reads and checks a descriptor: its platform, a version fit for a folder name, a SHA-256 per file. */
-    static Descriptor read(URL url, String platform, String libraryFile) {
+    static Descriptor read(Attempt a, URL url) {
         Descriptor d;
         try {
             Properties properties = new Properties();
@@ -65,12 +65,12 @@ final class Descriptor {
             }
             d = new Descriptor(url, properties, entries);
         } catch (IOException e) {
-            throw NativeLibrary.failure(Messages.cannot(libraryFile) + " from the class path: " + url
+            throw Natives.failure(Messages.cannot(a.libraryFile) + " from the class path: " + url
                                             + " cannot be read: " + e, e);
         }
-        String problem = d.problem(platform);
+        String problem = d.problem(a.platform);
         if (problem != null) {
-            throw NativeLibrary.failure(Messages.cannot(libraryFile) + " from the class path: " + url
+            throw Natives.failure(Messages.cannot(a.libraryFile) + " from the class path: " + url
                                             + " is not a valid " + NAME + ": " + problem + ".", null);
         }
         return d;
@@ -137,7 +137,7 @@ final class Descriptor {
                 return new NativeFile(file, new URL(url, file), properties.getProperty("sha256." + file),
                                       entries.get(file));
             } catch (IOException e) {
-                throw NativeLibrary.failure("Cannot locate " + file + " beside " + url + ": " + e, e);
+                throw Natives.failure("Cannot locate " + file + " beside " + url + ": " + e, e);
             }
         }
         return null;
