@@ -24,9 +24,10 @@ include(GoogleTest)
 # jni_pelorn_gtests(TARGET PREFIX): TARGET's GoogleTest cases for CTest. Built for this machine, each
 # case is a test of its own, PREFIX.Suite.Case (listed when ctest runs, so building never runs the
 # binary). Under an emulator (qemu-user, the test machine) a process start costs most of a second of
-# emulated start-up, so the binary runs once, all its cases in the one test PREFIX.all.
+# emulated start-up, and in the sanitizer build LeakSanitizer's check at each exit about as long, so
+# there the binary runs once, all its cases in the one test PREFIX.all.
 function(jni_pelorn_gtests target prefix)
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
+  if(CMAKE_CROSSCOMPILING_EMULATOR OR JNI_PELORN_SANITIZE)
     add_test(NAME ${prefix}.all COMMAND ${target})
   else()
     gtest_discover_tests(${target} TEST_PREFIX "${prefix}." DISCOVERY_MODE PRE_TEST)

@@ -2,7 +2,8 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Builds everything and runs every test, in layers:
 #   linux-release  the portable Linux library (glibc 2.17 floor) and its binary check;
-#   dev            native unit tests, JVM tests under -Xcheck:jni (also against the release
+#   dev-build, dev the developer build, as soon as the installs allow; then, once the release library
+#                  is built, native unit tests, JVM tests under -Xcheck:jni (also against the release
 #                  library) and the binary checks of the developer build;
 #   win32, macos   the cross builds and the binary checks of what they export, import and record;
 #                  for win32 also the Windows layer: the DLL's entry points called under Wine, and
@@ -39,27 +40,34 @@ scripts/install-cross.sh
 node .github/lint-workflows.cjs  # the hosted workflow (.github/workflows), which runs only where the project is hosted
 echo "=== first installs and lint: $SECONDS s"
 
-# preset PRESET: configures, builds and tests one preset.
-preset() {
+# preset PRESET: configures, builds and tests one preset; build PRESET: the first two alone.
+build() {
   cmake --preset "$1"
   cmake --build --preset "$1" --parallel 2
+}
+preset() {
+  build "$1"
   ctest --preset "$1"
 }
 
 . scripts/layers.sh
-# Five at once: the installs wait mostly on the disk, and each emulated CPU is one thread, so that the
+# Six at once: the installs wait mostly on the disk, and each emulated CPU is one thread, so that the
 # two cores stay busy while the long emulated runs start as soon as their packages are in.
-JNI_PELORN_LAYERS=${JNI_PELORN_LAYERS:-5}
+JNI_PELORN_LAYERS=${JNI_PELORN_LAYERS:-6}
 # Declared in the order they start: the builds that need only the first installs while the rest are
-# installed, then the long runs in an emulated CPU, so that they overlap the builds of the others.
+# installed, then the developer build that the longest chain of layers waits for (dev, then
+# release-twice), and the long runs in an emulated CPU, so that they overlap the builds of the others.
 layer installs -- scripts/install-deps.sh
 layer linux-release -- preset linux-release
 layer macos -- preset macos
+layer dev-build --after installs -- build dev
 layer win32 --after installs -- preset win32
 layer linux-i686 --after installs -- preset linux-i686
 layer linux-aarch64 --after installs -- preset linux-aarch64
-layer dev --after linux-release installs -- preset dev  # its JVM tests also load the release library
-layer sanitizers -- scripts/test-hardening.sh --sanitizers
+# Configured again once the release library is there: its tests also load that library.
+layer dev --after dev-build linux-release -- preset dev
+# On no layer's way: it yields the processor to those that others wait for.
+layer sanitizers -- nice -n 10 scripts/test-hardening.sh --sanitizers
 layer win32-testlibs --after installs -- preset win32-testlibs
 layer macos-testlibs -- preset macos-testlibs
 layer valgrind --after dev -- scripts/test-hardening.sh --valgrind
