@@ -15,6 +15,8 @@ if(CMAKE_CROSSCOMPILING)
     if(NOT TARGET GTest::${t})
       add_library(GTest::${t} ALIAS ${t})
     endif()
+    # Test code (JniPelornFlags.cmake); GoogleTest's own build takes no flags of ours.
+    target_compile_options(${t} PRIVATE -O0)
   endforeach()
 else()
   find_package(GTest REQUIRED)  # imported targets are seen in the including folder only: once per folder
@@ -25,8 +27,10 @@ include(GoogleTest)
 # case is a test of its own, PREFIX.Suite.Case (listed when ctest runs, so building never runs the
 # binary). Under an emulator (qemu-user, the test machine) a process start costs most of a second of
 # emulated start-up, and in the sanitizer build LeakSanitizer's check at each exit about as long, so
-# there the binary runs once, all its cases in the one test PREFIX.all.
+# there the binary runs once, all its cases in the one test PREFIX.all. TARGET is test code
+# (JniPelornFlags.cmake).
 function(jni_pelorn_gtests target prefix)
+  set_target_properties(${target} PROPERTIES JNI_PELORN_TEST_CODE ON)
   if(CMAKE_CROSSCOMPILING_EMULATOR OR JNI_PELORN_SANITIZE)
     add_test(NAME ${prefix}.all COMMAND ${target})
   else()

@@ -29,7 +29,7 @@ function(jni_pelorn_api_module_command var jar module)
   # Qualified exports name modules built after this one: javac's [module] warning of a module not found.
   set(${var}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${_dir}/classes
-    COMMAND ${Java_JAVAC_EXECUTABLE} --release 9 -encoding UTF-8 -Xlint:all,-module -Werror
+    COMMAND ${Java_JAVAC_EXECUTABLE} ${_java_tool_jvm} --release 9 -encoding UTF-8 -Xlint:all,-module -Werror
             --patch-module ${module}=${jar} -d ${_dir}/classes ${_dir}/module-info.java
     COMMAND ${Java_JAR_EXECUTABLE} --update --file ${jar} --release 9 -C ${_dir}/classes module-info.class
     DEPENDS ${_dir}/module-info.java

@@ -55,6 +55,9 @@ source "$(dirname "$0")/platforms.sh"
 platform "$platform" >/dev/null || exit 2
 jar_tool=${JAR:-jar}
 javac_tool=${JAVAC:-javac}
+# Two small classes: javac's JVM with its JIT stopped at C1 and the serial collector starts sooner and
+# takes less processor time; the classes are the same.
+javac_jvm=(-J-XX:TieredStopAtLevel=1 -J-XX:+UseSerialGC)
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 
 stage=$(mktemp -d "${out}.stage.XXXXXX")
@@ -98,9 +101,9 @@ printf '%s\n' "/** The natives of jni_pelorn for $platform. */" "module $module 
   "    provides $api_module.natives.NativesModule with $module.Natives;" '}' >"$stage/src/module-info.java"
 # The class of Java 8, like the API's; the descriptor of Java 9, which Java 8 never reads. javac warns
 # of module names whose parts end in digits (x86_64): [module] is off for that.
-"$javac_tool" --release 8 -encoding UTF-8 -Xlint:all,-options -Werror -cp "$api" -d "$stage/classes" \
+"$javac_tool" "${javac_jvm[@]}" --release 8 -encoding UTF-8 -Xlint:all,-options -Werror -cp "$api" -d "$stage/classes" \
   "$package_dir/Natives.java"
-"$javac_tool" --release 9 -encoding UTF-8 -Xlint:all,-module -Werror --module-path "$api" \
+"$javac_tool" "${javac_jvm[@]}" --release 9 -encoding UTF-8 -Xlint:all,-module -Werror --module-path "$api" \
   --patch-module "$module=$stage/classes" -d "$stage/classes" "$stage/src/module-info.java"
 cp -R "$stage/classes/." "$stage/jar/"
 {
