@@ -67,7 +67,7 @@ layer linux-aarch64 --after installs -- preset linux-aarch64
 # Configured again once the release library is there: its tests also load that library.
 layer dev --after dev-build linux-release -- preset dev
 # On no layer's way: it yields the processor to those that others wait for.
-layer sanitizers -- nice -n 10 scripts/test-hardening.sh --sanitizers
+layer sanitizers -- nice -n 19 scripts/test-hardening.sh --sanitizers
 layer win32-testlibs --after installs -- preset win32-testlibs
 layer macos-testlibs -- preset macos-testlibs
 layer valgrind --after dev -- scripts/test-hardening.sh --valgrind
