@@ -76,4 +76,10 @@ if ! run_layers build/test-logs; then
   echo "=== FAILED after $SECONDS s: see the layers marked FAILED above" >&2
   exit 1
 fi
-echo "=== all tests passed in $SECONDS s"
+# Which route the 32-bit programs took, for the time's sake: the test machine costs most of it.
+if testenv/vm/starts-i386; then
+  route="this kernel started the 32-bit programs"
+else
+  route="32-bit programs ran in the test machine"
+fi
+echo "=== all tests passed in $SECONDS s ($route)"
