@@ -6,8 +6,13 @@
 #                          no foreign architecture, emulator or cross compiler
 #   install-deps.sh first  what the layers of the test command that start first need (the portable
 #                          Linux and macOS builds, the sanitizer build): the host's compilers and
-#                          clang 14, GoogleTest, nlohmann JSON, the JDK 17 and JUnit; the test
-#                          command installs the rest while these layers build
+#                          clang 14, GoogleTest, nlohmann JSON, the JDK 17 and JUnit; and every package
+#                          already installed that the rest would upgrade or downgrade, brought to that
+#                          version now (for example libc6, libc6-dev and the JDK, which the foreign
+#                          architectures' libc6 and JVMs must match), so that the rest only adds packages
+#   install-deps.sh rest   the rest of "all", while the test command's first layers build: refuses,
+#                          naming them, to change any package already installed, and reads the apt
+#                          lists that "first" read (no apt-get update)
 #   install-deps.sh        (or "all") everything the test command needs, as below
 #
 # Besides the host's tools, the builds that are executed here need:
@@ -56,8 +61,8 @@ set -euo pipefail
 
 mode=${1:-all}
 case $mode in
-  demo | first | all) ;;
-  *) echo "usage: install-deps.sh [demo|first|all]" >&2; exit 2 ;;
+  demo | first | rest | all) ;;
+  *) echo "usage: install-deps.sh [demo|first|rest|all]" >&2; exit 2 ;;
 esac
 
 export DEBIAN_FRONTEND=noninteractive
@@ -73,39 +78,6 @@ apt_install() {
   fi
   apt-get install "${options[@]}" "$@"
 }
-
-# A subset of the packages, on the machine's own architecture, and what must be there after it.
-case $mode in
-  demo)
-    subset=(cmake ninja-build g++ nlohmann-json3-dev openjdk-17-jdk-headless default-jdk-headless)
-    subset_need=(cmake ninja g++ /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/include/nlohmann/json.hpp)
-    ;;
-  first)
-    subset=(cmake ninja-build g++ clang-14 lld-14 llvm-14 libclang-rt-14-dev nlohmann-json3-dev
-            libgtest-dev libgmock-dev googletest git openjdk-17-jdk-headless default-jdk-headless junit5)
-    subset_need=(cmake ninja g++ clang-14 llvm-objcopy-14 /usr/lib/jvm/java-17-openjdk-amd64/bin/java
-                 /usr/include/nlohmann/json.hpp /usr/include/gmock/gmock.h /usr/src/googletest/CMakeLists.txt
-                 /usr/share/java/junit-platform-console-standalone.jar git)
-    ;;
-esac
-if [ "$mode" != all ]; then
-  absent=()
-  for p in "${subset[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || absent+=("$p")
-  done
-  if [ ${#absent[@]} -gt 0 ]; then
-    echo "installing: ${absent[*]}"
-    apt-get update -q
-    apt_install "${absent[@]}"
-  fi
-  for n in "${subset_need[@]}"; do
-    case $n in
-      /*) [ -e "$n" ] ;;
-      *) command -v "$n" >/dev/null ;;
-    esac || { echo "install-deps: still missing after installing: $n" >&2; exit 1; }
-  done
-  exit 0
-fi
 
 packages=(
   cmake ninja-build g++ clang-14 lld-14 llvm-14 libclang-rt-14-dev
@@ -123,33 +95,120 @@ packages=(
 )
 jdk=openjdk-17-jdk-headless
 jre=openjdk-17-jre-headless
+jvms=("$jdk:amd64" "$jdk:i386" "$jre:arm64")
 
 installed_version() {
   { dpkg-query -W -f='${Status} ${Version}' "$1" 2>/dev/null || true; } | sed -n 's/^install ok installed //p'
 }
 
-update_needed=0
-for arch in i386 arm64; do
-  if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-    echo "adding the $arch architecture"
-    dpkg --add-architecture "$arch"
-    update_needed=1
+# find_missing: sets `missing` to what "all" still has to install. The JVMs go together, so apt can
+# keep their versions equal.
+find_missing() {
+  missing=()
+  local p versions=()
+  for p in "${packages[@]}"; do
+    [ -n "$(installed_version "$p")" ] || missing+=("$p")
+  done
+  for p in "${jvms[@]}"; do versions+=("$(installed_version "$p")"); done
+  if [ -z "${versions[0]}" ] || [ "${versions[0]}" != "${versions[1]}" ] || [ "${versions[0]}" != "${versions[2]}" ]; then
+    missing+=("${jvms[@]}")
   fi
-done
+}
 
-missing=()
-for p in "${packages[@]}"; do
-  [ -n "$(installed_version "$p")" ] || missing+=("$p")
-done
-# The JVMs go together, so apt can keep their versions equal.
-jvms=("$jdk:amd64" "$jdk:i386" "$jre:arm64")
-versions=()
-for p in "${jvms[@]}"; do versions+=("$(installed_version "$p")"); done
-if [ -z "${versions[0]}" ] || [ "${versions[0]}" != "${versions[1]}" ] || [ "${versions[0]}" != "${versions[2]}" ]; then
-  missing+=("${jvms[@]}")
+# changes_to_installed PACKAGE...: the packages already installed that apt would upgrade, downgrade
+# ("name") or remove ("-name") to install these, one a line, from a simulated install.
+changes_to_installed() {
+  apt-get install -s -q --no-install-recommends "$@" |
+    sed -n -e 's/^Inst \([^ ]*\) \[.*$/\1/p' -e 's/^Remv \([^ ]*\).*$/-\1/p'
+}
+
+# foreign_architectures: adds those dpkg does not know yet; sets update_needed when it adds one.
+update_needed=0
+foreign_architectures() {
+  local arch
+  for arch in i386 arm64; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+      [ "$mode" != rest ] || { echo "install-deps rest: the $arch architecture is missing: run install-deps.sh first" >&2; exit 1; }
+      echo "adding the $arch architecture"
+      dpkg --add-architecture "$arch"
+      update_needed=1
+    fi
+  done
+}
+
+# A subset of the packages, on the machine's own architecture, and what must be there after it.
+case $mode in
+  demo)
+    subset=(cmake ninja-build g++ nlohmann-json3-dev openjdk-17-jdk-headless default-jdk-headless)
+    subset_need=(cmake ninja g++ /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/include/nlohmann/json.hpp)
+    ;;
+  first)
+    subset=(cmake ninja-build g++ clang-14 lld-14 llvm-14 libclang-rt-14-dev nlohmann-json3-dev
+            libgtest-dev libgmock-dev googletest git openjdk-17-jdk-headless default-jdk-headless junit5)
+    subset_need=(cmake ninja g++ clang-14 llvm-objcopy-14 /usr/lib/jvm/java-17-openjdk-amd64/bin/java
+                 /usr/include/nlohmann/json.hpp /usr/include/gmock/gmock.h /usr/src/googletest/CMakeLists.txt
+                 /usr/share/java/junit-platform-console-standalone.jar git)
+    ;;
+esac
+if [ "$mode" = demo ] || [ "$mode" = first ]; then
+  absent=()
+  for p in "${subset[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || absent+=("$p")
+  done
+  changed=()
+  if [ "$mode" = first ]; then
+    # What the rest will install, simulated on fresh lists: every package already installed that it
+    # would move goes in now, at the version it would move to. The builds that start next read the
+    # system's headers, libraries and JDK while the rest installs; apt then only adds packages.
+    foreign_architectures
+    find_missing
+    if [ ${#absent[@]} -gt 0 ] || [ ${#missing[@]} -gt 0 ] || [ "$update_needed" = 1 ]; then
+      apt-get update -q
+    fi
+    if [ ${#missing[@]} -gt 0 ]; then
+      mapfile -t changed < <(changes_to_installed "${missing[@]}")
+      removed=$(printf '%s\n' "${changed[@]}" | sed -n 's/^-//p')
+      if [ -n "$removed" ]; then
+        echo "install-deps first: installing the rest would remove: $(echo $removed); remove or replace them first" >&2
+        exit 1
+      fi
+    fi
+  fi
+  if [ ${#absent[@]} -gt 0 ] || [ ${#changed[@]} -gt 0 ]; then
+    echo "installing: ${absent[*]}"
+    [ ${#changed[@]} -eq 0 ] || echo "upgrading now, not beside the builds: ${changed[*]}"
+    [ "$mode" = first ] || apt-get update -q
+    # Installing a package by name marks it as installed by hand: those apt had installed for
+    # another package stay so marked.
+    auto=
+    [ ${#changed[@]} -eq 0 ] || auto=$(apt-mark showauto "${changed[@]}")
+    apt_install "${absent[@]}" "${changed[@]}"
+    [ -z "$auto" ] || apt-mark auto $auto >/dev/null
+  fi
+  for n in "${subset_need[@]}"; do
+    case $n in
+      /*) [ -e "$n" ] ;;
+      *) command -v "$n" >/dev/null ;;
+    esac || { echo "install-deps: still missing after installing: $n" >&2; exit 1; }
+  done
+  exit 0
 fi
 
-if [ ${#missing[@]} -gt 0 ] || [ "$update_needed" = 1 ]; then
+foreign_architectures
+find_missing
+if [ "$mode" = rest ]; then
+  # Beside the builds: only packages not yet installed, on the lists "first" read.
+  if [ ${#missing[@]} -gt 0 ]; then
+    moved=$(changes_to_installed "${missing[@]}")
+    if [ -n "$moved" ]; then
+      echo "install-deps rest: installing ${missing[*]} would change installed packages while the builds run:" \
+        "$(echo $moved) (a leading - is a removal); install-deps.sh first brings them to their versions" >&2
+      exit 1
+    fi
+    echo "installing: ${missing[*]}"
+    apt_install "${missing[@]}"
+  fi
+elif [ ${#missing[@]} -gt 0 ] || [ "$update_needed" = 1 ]; then
   echo "installing: ${missing[*]}"
   apt-get update -q
   if [ ${#missing[@]} -gt 0 ]; then

@@ -23,10 +23,14 @@
 #                  AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer;
 #   valgrind       scripts/test-hardening.sh --valgrind: the developer build's native tests under
 #                  valgrind memcheck.
-#   installs       scripts/install-deps.sh: the Debian packages that the first installs left out (the
-#                  foreign architectures, emulators, cross compilers, Wine, the servers), installed
-#                  while the layers that need none of them build.
+#   installs       scripts/install-deps.sh rest: the Debian packages that the first installs left out
+#                  (the foreign architectures' packages, emulators, cross compilers, Wine, the
+#                  servers), installed while the layers that need none of them build. It only adds
+#                  packages: it refuses to change one that is installed.
 # Before them, the first installs, and the hosted workflow (.github/workflows) is linted with actionlint.
+# The first installs also bring every installed package that the rest would move (libc6 and its
+# headers, the JDK: the foreign architectures' copies must be of the same version) to its new version,
+# so that no build reads the system's headers, libraries or JDK while apt changes them.
 #
 # The layers run side by side (scripts/layers.sh): each in the background, its output in
 # build/test-logs/<layer>.log, printed whole when it fails; a layer that uses another's build starts
@@ -34,7 +38,8 @@
 # lines give each layer's time; any failure fails the command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# What the first layers need; the rest is installed by the layer "installs" while they build.
+# What the first layers need, and every upgrade the rest brings; the rest is installed by the layer
+# "installs" while they build.
 scripts/install-deps.sh first
 scripts/install-cross.sh
 node .github/lint-workflows.cjs  # the hosted workflow (.github/workflows), which runs only where the project is hosted
@@ -57,7 +62,7 @@ JNI_PELORN_LAYERS=${JNI_PELORN_LAYERS:-6}
 # Declared in the order they start: the builds that need only the first installs while the rest are
 # installed, then the developer build that the longest chain of layers waits for (dev, then
 # release-twice), and the long runs in an emulated CPU, so that they overlap the builds of the others.
-layer installs -- scripts/install-deps.sh
+layer installs -- scripts/install-deps.sh rest
 layer linux-release -- preset linux-release
 layer macos -- preset macos
 layer dev-build --after installs -- build dev
