@@ -38,7 +38,8 @@ PATH=$work/bin:$PATH
 # shellcheck source=/dev/null
 . "$1/.github/windows-paths.sh"
 cd "$work/step" || exit 1
-here=$(printf 'C:/msys64%s' "$PWD" | tr / '\\')
+here=C:/msys64$PWD
+here=${here//\//\\}
 
 failed=0
 check() {  # check WHAT EXPECTED GOT
