@@ -58,8 +58,8 @@ import org.junit.jupiter.params.provider.ValueSource;
  * TrovDownloadAPI takes the library (and the engine) from a natives jar on the class path when no folder
  * of java.library.path holds it. Each case starts JVMs of its own (ClassPathChild) with an empty
  * java.library.path and the natives jars of this build (or jars made from them) on the class path, and
- * checks which files they mapped (MappedFiles), what the cache folder holds, or the UnsatisfiedLinkError
- * they got. They run on Linux, Windows and macOS; a case that needs POSIX owners and permissions, or
+ * checks which files they mapped (as the system tells them: ProcessFacts), what the cache folder holds,
+ * or the UnsatisfiedLinkError they got. They run on Linux, Windows and macOS; a case that needs POSIX owners and permissions, or
  * mounts, is skipped where there are none.
  *
  * <p>Tagged every-jvm: the cases that also run on the i386 and arm64 JVMs and the newest JDK.

@@ -1,6 +1,7 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk;
 
+import com.morvex.open.dlsdk.testing.ProcessFacts;
 import java.io.File;
 import java.lang.reflect.Field;
 import java.lang.reflect.InvocationTargetException;
@@ -17,7 +18,7 @@ import java.util.TreeMap;
  * loads the library, one call goes through it. It prints on standard output, each line starting
  * "probe: ", either "loaded" and the version the call returned, or "failed" with the message and the
  * cause of the UnsatisfiedLinkError; then the files of the library and the engine whose code is mapped
- * into the process (MappedFiles).
+ * into the process, as the system tells them (ProcessFacts).
  *
  * <p>With the arguments {@code loaders N [JAR...]}: the class of the application's class loader, then
  * two more class loaders alive at once, then N made and dropped in turn, each holding the API jars and
@@ -58,7 +59,7 @@ public final class ClassPathProbe {
                                + String.valueOf(cause.getMessage()).replaceAll("\\s*\\R\\s*", " ")));
         }
         for (String line : loaders) System.out.println("probe: loader " + line);
-        for (String file : MappedFiles.named(System.mapLibraryName("jni_pelorn"), System.mapLibraryName("pelorn"))) {
+        for (String file : ProcessFacts.mappedFiles(System.mapLibraryName("jni_pelorn"), System.mapLibraryName("pelorn"))) {
             System.out.println("probe: mapped " + file);
         }
         if (Boolean.getBoolean("jni_pelorn.test.hold")) {

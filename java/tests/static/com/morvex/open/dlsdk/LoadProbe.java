@@ -1,20 +1,18 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk;
 
+import com.morvex.open.dlsdk.testing.ProcessFacts;
 import java.io.IOException;
 import java.lang.reflect.InvocationTargetException;
 import java.lang.reflect.Method;
 import java.net.URL;
 import java.net.URLClassLoader;
-import java.nio.file.Files;
-import java.nio.file.Paths;
-import java.util.TreeSet;
 
 /**
  * The program a loading test starts in a JVM of its own. It loads the native library one way, makes one
- * call through it, and prints on standard output, each line starting "probe: ", either "loaded" and the
- * files of the two libraries mapped into the process (where /proc/self/maps tells them), or "failed" with
- * the message and the cause of the UnsatisfiedLinkError.
+ * call through it, and prints on standard output, each line starting "probe: ", either "loaded" or
+ * "failed" with the message and the cause of the UnsatisfiedLinkError; then the files of the two libraries
+ * mapped into the process, as the system tells them (ProcessFacts), or "unknown" where it cannot.
  *
  * <p>usage: LoadProbe api | plain LIBRARY | own-lookup LIBRARY | two-loaders
  *
@@ -87,19 +85,19 @@ public final class LoadProbe {
         }
     }
 
-    /** Every file of ours mapped into this process, found by name in /proc/self/maps. */
-    private static void printMappedLibraries() throws IOException {
-        if (!Files.exists(Paths.get("/proc/self/maps"))) return;
-        TreeSet<String> files = new TreeSet<>();
-        for (String line : Files.readAllLines(Paths.get("/proc/self/maps"))) {
-            int slash = line.indexOf('/');
-            if (slash < 0) continue;
-            String file = line.substring(slash);
-            String name = file.substring(file.lastIndexOf('/') + 1);
-            if (name.equals(System.mapLibraryName("jni_pelorn")) || name.equals(System.mapLibraryName("pelorn"))) {
-                files.add(file);
-            }
+    /**
+     * Every file of ours mapped into this process, as the system tells them (ProcessFacts); where it
+     * cannot, "unknown" and why.
+     */
+    private static void printMappedLibraries() throws IOException, InterruptedException {
+        String unknown = ProcessFacts.unknownHere();
+        if (unknown != null) {
+            System.out.println("probe: unknown " + unknown);
+            return;
         }
-        for (String file : files) System.out.println("probe: mapped " + file);
+        String[] ours = {System.mapLibraryName("jni_pelorn"), System.mapLibraryName("pelorn")};
+        for (String file : ProcessFacts.mappedFiles(ours)) {
+            System.out.println("probe: mapped " + file);
+        }
     }
 }

@@ -24,6 +24,7 @@ import java.util.Comparator;
 import java.util.Deque;
 import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Locale;
 import java.util.Map;
 import java.util.regex.Pattern;
 import java.util.stream.Collectors;
@@ -34,8 +35,9 @@ import org.junit.jupiter.params.provider.MethodSource;
 /**
  * How TrovDownloadAPI finds and loads the library and the engine. Each case lays out folders of
  * libraries, starts a JVM of its own (the one this suite runs on, under -Xcheck:jni) with a
- * java.library.path over them, and reads from that JVM's /proc/self/maps which files it mapped, or the
- * UnsatisfiedLinkError it got (LoadProbe).
+ * java.library.path over them, and learns from the system which files that JVM mapped (/proc/self/maps on
+ * Linux, lsof on macOS, the module list on Windows: ProcessFacts), or the UnsatisfiedLinkError it got
+ * (LoadProbe). A case whose system cannot tell which files were mapped is skipped there, saying so.
  *
  * <p>The libraries are this build's, from the java.library.path of the suite's own JVM; copies of the
  * library are altered by ElfFixtures.
@@ -288,15 +290,23 @@ class LoadingTest {
 
         List<String> probe = lines(output).filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7))
                                  .collect(Collectors.toList());
-        List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped ")).map(l -> l.substring(7))
-                                  .collect(Collectors.toList());
+        List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped "))
+                                  .map(l -> canonical(l.substring(7))).collect(Collectors.toList());
+        String unknown = probe.stream().filter(l -> l.startsWith("unknown ")).findFirst().orElse(null);
         if (c.expect.loadedFrom != null) {
             assertEquals("loaded", probe.get(0), shown);
+            assumeTrue(unknown == null, "which files the child mapped: " + unknown);
             Path from = root.resolve(c.expect.loadedFrom);
-            // Where /proc/self/maps tells nothing (Windows, macOS), the one call made through it is the proof.
-            if (Files.exists(Paths.get("/proc/self/maps"))) {
-                assertEquals(Lists.of(from.resolve(ENGINE).toString(), from.resolve(LIBRARY).toString()),
-                             mapped.stream().sorted(LoadingTest::engineFirst).collect(Collectors.toList()),
+            List<String> expected = Lists.of(canonical(from.resolve(ENGINE)), canonical(from.resolve(LIBRARY)));
+            if (c.mode.equals("two-loaders")) {
+                // The second loader's hard link in the cache is the same file: mapped once on Linux and
+                // macOS (whose lsof may name it by either link), once more by its own name on Windows.
+                String cache = canonical(root.resolve("cache")) + File.separator;
+                assertTrue(mapped.contains(expected.get(0)), shown);
+                assertTrue(mapped.stream().anyMatch(f -> named(f, LIBRARY)), shown);
+                assertTrue(mapped.stream().allMatch(f -> expected.contains(f) || f.startsWith(cache)), shown);
+            } else {
+                assertEquals(expected, mapped.stream().sorted(LoadingTest::engineFirst).collect(Collectors.toList()),
                              shown);
             }
         } else {
@@ -315,8 +325,9 @@ class LoadingTest {
                 assertTrue(lines(message).count() <= 4, shown);
             }
             assertTrue(reported.contains(c.expect.reported), c.expect.reported + " in\n" + shown);
-            if (!c.mode.equals("two-loaders")) {
-                assertTrue(mapped.stream().noneMatch(f -> f.endsWith("/" + LIBRARY)), shown);
+            // Where the system cannot tell which files were mapped, the report alone is checked.
+            if (!c.mode.equals("two-loaders") && unknown == null) {
+                assertTrue(mapped.stream().noneMatch(f -> named(f, LIBRARY)), shown);
             }
         }
     }
@@ -326,7 +337,27 @@ class LoadingTest {
         "WARNING in native method|FATAL ERROR in native method|JNI local refs|^WARNING:|VM warning", Pattern.MULTILINE);
 
     static int engineFirst(String a, String b) {
-        return Boolean.compare(!a.endsWith("/" + ENGINE), !b.endsWith("/" + ENGINE));
+        return Boolean.compare(!named(a, ENGINE), !named(b, ENGINE));
+    }
+
+    /** Whether FILE's name is NAME (on Windows in any case). */
+    static boolean named(String file, String name) {
+        String own = Paths.get(file).getFileName().toString();
+        return WINDOWS ? own.equalsIgnoreCase(name) : own.equals(name);
+    }
+
+    /**
+     * FILE as the system names it once links and short names are resolved (macOS's /var is /private/var,
+     * Windows may name a folder by its 8.3 name), in lower case on Windows: comparable with another.
+     */
+    static String canonical(Object file) {
+        Path path = Paths.get(file.toString().replace(" (deleted)", ""));
+        try {
+            path = path.toRealPath();
+        } catch (IOException e) {
+            // gone since: as named
+        }
+        return WINDOWS ? path.toString().toLowerCase(Locale.ROOT) : path.toString();
     }
 
     /** Puts LIB into DIR; returns the file made. */

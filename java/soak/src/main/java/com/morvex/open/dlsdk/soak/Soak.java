@@ -10,13 +10,12 @@ import com.morvex.open.dlsdk.TaskState;
 import com.morvex.open.dlsdk.TrovDownloadAPI;
 import com.morvex.open.dlsdk.testing.FakeEngine;
 import com.morvex.open.dlsdk.testing.FakeEngine.Fn;
+import com.morvex.open.dlsdk.testing.ProcessFacts;
 import com.morvex.open.dlsdk.testing.UntypedApi;
 import java.io.ByteArrayOutputStream;
 import java.io.DataOutputStream;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
-import java.nio.file.Files;
-import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -663,15 +662,16 @@ public final class Soak {
         }
     }
 
+    /** Resident memory in KiB, as the system tells it (ProcessFacts: VmRSS, ps's RSS, the working set). */
     static long residentKib() {
         try {
-            for (String line : Files.readAllLines(Path.of("/proc/self/status"))) {
-                if (line.startsWith("VmRSS:")) return Long.parseLong(line.replaceAll("[^0-9]", ""));
-            }
+            return ProcessFacts.residentKib();
         } catch (IOException e) {
             throw new IllegalStateException(e);
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+            throw new IllegalStateException(e);
         }
-        throw new IllegalStateException("no VmRSS in /proc/self/status");
     }
 
     static String describe(String s) {
