@@ -14,6 +14,7 @@ import com.morvex.open.dlsdk.testing.FakeEngine.Fn;
 import java.io.PrintWriter;
 import java.io.StringWriter;
 import java.nio.charset.StandardCharsets;
+import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
@@ -24,6 +25,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /** The engine handle's and the task handle's calls against the scripted engine: results and arguments. */
 class EngineCallsTest extends ScriptedEngineFixture {
@@ -138,6 +140,16 @@ class EngineCallsTest extends ScriptedEngineFixture {
         FakeEngine.begin();
         assertThrows(NullPointerException.class, () -> call.accept(engine));
         for (Fn fn : Fn.values()) assertEquals(0, FakeEngine.callCount(fn), fn.name());
+    }
+
+    @ParameterizedTest(name = "{0} ms")
+    @ValueSource(longs = {0, -1, 3_600_001})
+    void pollIntervalsNotPositiveOrOverAnHourAreRefused(long ms) {
+        engine.close();
+        FakeEngine.begin();
+        assertThrows(IllegalArgumentException.class, () -> Engine.open(new InitParam(), Duration.ofMillis(ms)));
+        assertEquals(0, FakeEngine.callCount(Fn.INIT));
+        engine = Engine.open(new InitParam(), Duration.ofHours(1));
     }
 
     @Test

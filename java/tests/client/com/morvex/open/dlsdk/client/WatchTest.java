@@ -64,8 +64,9 @@ class WatchTest extends SimulatedEngineFixture {
         recorder.assertProgressEndingWith(done);
         assertEquals(done, task.status());
         assertTrue(engine.finishedTasks().contains(task));
-        advance(10, 100);  // further rounds find the task finished again
+        advance(10, 100);  // further rounds would find the task finished again
         assertEquals(1, completions.get());
+        assertPollersEnd();  // nothing is watched any more: the poller ends with the handle open
     }
 
     @Test

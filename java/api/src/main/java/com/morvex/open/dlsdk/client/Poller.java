@@ -133,6 +133,7 @@ final class Poller implements Runnable {
                 long next = start + intervalNanos;
                 for (long wait = next - System.nanoTime(); wait > 0 && !wake; wait = next - System.nanoTime()) {
                     LockSupport.parkNanos(this, wait);
+                    Thread.interrupted();  // an interrupt would end every later wait at once: the thread is ours
                 }
             }
         } catch (Throwable unexpected) {
