@@ -11,6 +11,7 @@ import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.function.BooleanSupplier;
+import java.util.function.IntSupplier;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 
@@ -59,6 +60,22 @@ abstract class SimulatedEngineFixture {
             pause(1);
         }
         fail("not done after 20000 steps");
+    }
+
+    /**
+     * Moves the engine's clock by {@code stepMs} until {@code done}, each step once the poller has
+     * reported the one before ({@code reported} grew): every step shows.
+     */
+    static void driveInStep(long stepMs, IntSupplier reported, BooleanSupplier done) {
+        for (int step = 0; step < 20_000 && !done.getAsBoolean(); step++) {
+            int before = reported.getAsInt();
+            FakeEngine.simAdvanceMillis(stepMs);
+            for (int wait = 0; reported.getAsInt() == before && !done.getAsBoolean(); wait++) {
+                if (wait == 60_000) fail("nothing reported a minute after a step");
+                pause(1);
+            }
+        }
+        if (!done.getAsBoolean()) fail("not done after 20000 steps");
     }
 
     /** Moves the engine's clock {@code steps} times by {@code stepMs}, with a few poller rounds after each. */

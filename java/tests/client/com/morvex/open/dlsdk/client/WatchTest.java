@@ -30,7 +30,6 @@ import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.EnumSource;
-import org.junit.jupiter.params.provider.ValueSource;
 
 /** Watching tasks of the simulated engine from the poller: states, completion, failures, the end. */
 class WatchTest extends SimulatedEngineFixture {
@@ -56,7 +55,7 @@ class WatchTest extends SimulatedEngineFixture {
         AtomicInteger completions = new AtomicInteger();
         TaskWatch watch = task.watch(recorder);
         watch.completion().whenComplete((status, failure) -> completions.incrementAndGet());
-        drive(100, watch.completion()::isDone);
+        driveInStep(100, () -> recorder.seen().size(), watch.completion()::isDone);
 
         TaskStatus done = watch.await(LONG);
         assertWhole(done);
@@ -249,27 +248,59 @@ class WatchTest extends SimulatedEngineFixture {
         engine.close();  // again: nothing happens
     }
 
-    @ParameterizedTest(name = "on an executor: {0}")
-    @ValueSource(booleans = {false, true})
-    void closingFromInsideAListener(boolean onExecutor) throws Exception {
-        TaskWatch otherWatch = startedTask("o.bin").watch(null);
+    /** Where a watch's own code closes the handle. */
+    enum Closer { LISTENER_ON_THE_POLLER, LISTENER_ON_AN_EXECUTOR, STAGE_OF_A_COMPLETION }
+
+    @ParameterizedTest(name = "{0}")
+    @EnumSource(Closer.class)
+    void closingFromInsideAWatch(Closer where) throws Exception {
+        TaskWatch otherWatch = engine.createTask("/data", "o.bin", "https://example.com/o.bin").watch(null);
         AtomicReference<Throwable> closeFailure = new AtomicReference<>();
         CountDownLatch closed = new CountDownLatch(1);
-        TaskWatch watch = startedTask("l.bin").watch((t, s) -> {
+        Runnable close = () -> {
             try {
                 engine.close();
             } catch (Throwable e) {
                 closeFailure.set(e);
             }
             closed.countDown();
-        }, onExecutor ? executor : null);
+        };
+        Task task = startedTask("l.bin");
+        TaskWatch watch;
+        if (where == Closer.STAGE_OF_A_COMPLETION) {
+            watch = task.watch(null);
+            watch.completion().thenRun(close);
+            drive(100, () -> closed.getCount() == 0);
+        } else {
+            watch = task.watch((t, s) -> close.run(), where == Closer.LISTENER_ON_AN_EXECUTOR ? executor : null);
+        }
         closed.await();
 
         assertNull(closeFailure.get());
         assertFalse(engine.isOpen());
-        assertThrows(IllegalStateException.class, () -> watch.await(LONG));
+        if (where != Closer.STAGE_OF_A_COMPLETION) assertThrows(IllegalStateException.class, () -> watch.await(LONG));
         assertThrows(IllegalStateException.class, () -> otherWatch.await(LONG));
         assertPollersEnd();
         engine = Engine.open(new InitParam("again", "1", "", 0), POLL);  // uninit ran
+    }
+
+    @Test
+    void aCloseNeverMeetsAPollInsideTheEngine() throws Exception {
+        // A poll after uninit would end its watch with the engine's code for a call while not
+        // initialised, before the close ends it with IllegalStateException.
+        engine.close();
+        for (int cycle = 0; cycle < 30; cycle++) {
+            engine = Engine.open(new InitParam("cycle", "1", "", 0), Duration.ofMillis(1));
+            List<TaskWatch> watches = new ArrayList<>();
+            for (int i = 0; i < 20; i++) {
+                Task task = engine.createTask("/data", "q" + i, "https://example.com/q" + i);  // never started
+                watches.add(task.watch(i % 2 == 0 ? null : (t, s) -> { }, i % 4 == 1 ? executor : null));
+            }
+            pause(cycle % 5);
+            engine.close();
+            for (TaskWatch watch : watches) {
+                assertThrows(IllegalStateException.class, () -> watch.await(LONG), "cycle " + cycle);
+            }
+        }
     }
 }
