@@ -87,7 +87,7 @@ class InfoJsonTest extends ScriptedEngineFixture {
         "{\"url\":\"\\uD83D\\uDE00\\u0000x\"} | \uD83D\uDE00\u0000x",
     })
     void everyEscapeOfJsonIsRead(String json, String expected) {
-        assertEquals(expected, InfoJson.text(json, "url", "test"));
+        assertEquals(expected, InfoJson.text(json, 7, "url"));
     }
 
     @ParameterizedTest(name = "[{index}] {0}")
@@ -99,8 +99,8 @@ class InfoJsonTest extends ScriptedEngineFixture {
         "{\"url\":\"\uDE00x\"}", "{\"url\":\"\\u\uFF10\uFF10\uFF10\uFF10\"}",
     })
     void textsTheLibraryNeverWritesAreRefused(String json) {
-        IllegalStateException e = assertThrows(IllegalStateException.class, () -> InfoJson.text(json, "url", "url"));
-        assertTrue(e.getMessage().startsWith("url gave JSON"), e.getMessage());
+        IllegalStateException e = assertThrows(IllegalStateException.class, () -> InfoJson.text(json, 7, "url"));
+        assertTrue(e.getMessage().startsWith("getTaskInfo(task 7, \"url\") gave JSON"), e.getMessage());
     }
 
     @ParameterizedTest(name = "{0}")
@@ -115,6 +115,6 @@ class InfoJsonTest extends ScriptedEngineFixture {
         "{\"dcdn_size\":1,\"origin_size\":2,\"p2p_size\":3,\"p2s_size\":4,\"x\":5}",
     })
     void trafficTheLibraryNeverWritesIsRefused(String json) {
-        assertThrows(IllegalStateException.class, () -> InfoJson.traffic(json, "traffic"));
+        assertThrows(IllegalStateException.class, () -> InfoJson.traffic(json, 7));
     }
 }

@@ -95,7 +95,8 @@ public final class Engine implements AutoCloseable {
     public static Engine open(InitParam init, Duration pollInterval) {
         Objects.requireNonNull(init, "init");
         Objects.requireNonNull(pollInterval, "pollInterval");
-        if (pollInterval.isNegative() || pollInterval.isZero() || pollInterval.compareTo(LONGEST_POLL_INTERVAL) > 0) {
+        if (pollInterval.isNegative() || pollInterval.isZero()
+                || pollInterval.compareTo(LONGEST_POLL_INTERVAL) > 0) {
             throw new IllegalArgumentException("the poll interval must be positive and at most "
                     + LONGEST_POLL_INTERVAL + ": " + pollInterval);
         }
