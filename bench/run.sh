@@ -15,6 +15,10 @@
 #   bench/run.sh harness spin SECONDS false ROW CONTENDER
 #                           one figure over and over in one JVM, for a profiler, e.g.
 #                           perf record -g bench/run.sh harness spin 10 false GET_TASK_INFO_URL ours
+#   bench/run.sh watch [SECONDS [ROUNDS]]
+#                           what the client layer's watching costs (1,000 tasks at 10 rounds a second,
+#                           against the raw calls it makes) and allocates, and its open and close;
+#                           about 3.5 minutes with the defaults (10 s phases, 3 rounds)
 # BENCH_JAVA_HOME picks the JDK (default: the newest under /usr/lib/jvm, the Foreign Function API
 # needs 22 or later).
 set -eu
@@ -95,6 +99,11 @@ if [ "${1:-}" = harness ]; then
     shift
     # shellcheck disable=SC2086
     exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.Harness "$@"
+fi
+if [ "${1:-}" = watch ]; then
+    shift
+    # shellcheck disable=SC2086
+    exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.WatchCost "$@"
 fi
 if $quick; then out=$build/bench/quick; else out=$root/bench/results; fi
 # shellcheck disable=SC2086

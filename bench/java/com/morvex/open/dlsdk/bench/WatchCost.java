@@ -1,0 +1,236 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
+package com.morvex.open.dlsdk.bench;
+
+import com.morvex.open.dlsdk.InitParam;
+import com.morvex.open.dlsdk.IntHolder;
+import com.morvex.open.dlsdk.TaskState;
+import com.morvex.open.dlsdk.TrovDownloadAPI;
+import com.morvex.open.dlsdk.client.Engine;
+import com.morvex.open.dlsdk.client.Task;
+import com.morvex.open.dlsdk.client.TaskListener;
+import com.morvex.open.dlsdk.client.TaskWatch;
+import java.lang.management.ManagementFactory;
+import java.time.Duration;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicReference;
+
+/**
+ * What the client layer's watching costs, against the no-op engine, beside the raw calls it makes:
+ *
+ * <ul>
+ *   <li>the engine handle's open and close against init and uninit (the two wrapped calls the per-call
+ *       figures cannot time beside an open handle);
+ *   <li>1,000 tasks watched at 10 rounds a second: the processor time of the poller's thread and of the
+ *       whole process, against a thread of our own making the same raw calls on the same schedule (per
+ *       round one getTaskState per task and one getFinishedTask);
+ *   <li>what the poller's thread allocates per round with 1,000 watched tasks and with one, their states
+ *       never changing (the no-op engine answers the same state every time): the difference, over 999,
+ *       is what a watched task whose state did not change allocates in a round.
+ * </ul>
+ *
+ * <p>The phases (raw, layer with 1,000 tasks, layer with one) alternate, so slow drift of the machine
+ * falls on all alike; each is measured for {@code SECONDS} after a second of settling. Prints markdown.
+ *
+ * <p>{@code WatchCost [SECONDS [ROUNDS]]}: default 10 s per phase, 3 rounds of the three phases.
+ */
+public final class WatchCost {
+    static final int TASKS = 1000;
+    static final Duration INTERVAL = Duration.ofMillis(100);
+    /** Task ids no list of the no-op engine holds, so that no watched task ever finishes. */
+    static final long FIRST_ID = 0x100000;
+    static final long SETTLE_MS = 1000;
+    static final int LIFECYCLE_BATCHES = 21;
+    static final int LIFECYCLE_CALLS = 20_000;
+
+    private static final com.sun.management.ThreadMXBean THREADS =
+        (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
+    private static final TaskListener NO_OP = (task, status) -> { };
+
+    /** One measured phase: its thread's CPU and allocation, the process's CPU, the wall time. */
+    static final class Phase {
+        final String what;
+        final long threadCpu;
+        final long allocated;
+        final long processCpu;
+        final long wall;
+
+        Phase(String what, long threadCpu, long allocated, long processCpu, long wall) {
+            this.what = what;
+            this.threadCpu = threadCpu;
+            this.allocated = allocated;
+            this.processCpu = processCpu;
+            this.wall = wall;
+        }
+
+        double rounds() {
+            return (double) wall / INTERVAL.toNanos();
+        }
+    }
+
+    private WatchCost() {}
+
+    public static void main(String[] args) throws Exception {
+        long seconds = args.length > 0 ? Long.parseLong(args[0]) : 10;
+        int rounds = args.length > 1 ? Integer.parseInt(args[1]) : 3;
+        InitParam init = new Fixture().init;
+        System.out.println("- JVM: " + System.getProperty("java.vm.name") + " " + Runtime.version());
+        System.out.println("- load average at the start: " + Bench.loadAverage());
+
+        lifecycle(init);
+
+        List<Phase> raw = new ArrayList<>();
+        List<Phase> many = new ArrayList<>();
+        List<Phase> one = new ArrayList<>();
+        try (Engine engine = Engine.open(init, INTERVAL)) {
+            List<Task> tasks = new ArrayList<>();
+            for (int i = 0; i < TASKS; i++) tasks.add(engine.task(FIRST_ID + i));
+            // Warm-up: every phase once, not kept.
+            rawPhase(seconds / 2);
+            layerPhase(tasks, seconds / 2);
+            for (int r = 0; r < rounds; r++) {
+                raw.add(rawPhase(seconds));
+                many.add(layerPhase(tasks, seconds));
+                one.add(layerPhase(tasks.subList(0, 1), seconds));
+                System.err.printf("round %d/%d, load %s%n", r + 1, rounds, Bench.loadAverage());
+            }
+        }
+        System.out.println("- load average at the end: " + Bench.loadAverage());
+        report(raw, many, one);
+    }
+
+    // --- open and close -----------------------------------------------------------------------------
+
+    /** Engine.open(...).close() against init() and uninit(), in alternating batches; CPU ns per pair. */
+    static void lifecycle(InitParam init) {
+        List<Double> layer = new ArrayList<>();
+        List<Double> raw = new ArrayList<>();
+        for (int b = 0; b < 2 * LIFECYCLE_BATCHES; b++) {
+            boolean keep = b >= LIFECYCLE_BATCHES / 2;  // the first batches warm up
+            long c0 = Clock.processCpuNanos();
+            int acc = 0;
+            for (int i = 0; i < LIFECYCLE_CALLS; i++) {
+                try (Engine e = Engine.open(init)) {
+                    acc += e.isOpen() ? 1 : 0;
+                }
+            }
+            long c1 = Clock.processCpuNanos();
+            for (int i = 0; i < LIFECYCLE_CALLS; i++) acc += TrovDownloadAPI.init(init) + TrovDownloadAPI.uninit();
+            long c2 = Clock.processCpuNanos();
+            Harness.sink += acc;
+            if (keep) {
+                layer.add((double) (c1 - c0) / LIFECYCLE_CALLS);
+                raw.add((double) (c2 - c1) / LIFECYCLE_CALLS);
+            }
+        }
+        List<Double> ratios = new ArrayList<>();
+        for (int i = 0; i < layer.size(); i++) ratios.add(layer.get(i) / raw.get(i));
+        double[] r = Bench.stats(ratios);
+        System.out.println();
+        System.out.println("| wrapped call | raw calls it makes | raw, CPU ns | layer, CPU ns | layer / raw |");
+        System.out.println("|---|---|---|---|---|");
+        System.out.printf(Locale.ROOT, "| Engine.open(init).close() | init, uninit | %s | %s | %s |%n",
+                          Bench.ns(Harness.median(raw)), Bench.ns(Harness.median(layer)), Bench.spread(r, true));
+    }
+
+    // --- watching ---------------------------------------------------------------------------------------
+
+    /** The raw calls of a poller's round, on a thread of our own at the layer's interval. */
+    static Phase rawPhase(long seconds) throws InterruptedException {
+        AtomicReference<Thread> thread = new AtomicReference<>();
+        ScheduledExecutorService poller = Executors.newSingleThreadScheduledExecutor(r -> {
+            Thread t = new Thread(r, "raw-poller");
+            t.setDaemon(true);
+            thread.set(t);
+            return t;
+        });
+        TaskState state = new TaskState();
+        long[] ids = new long[16];
+        IntHolder count = new IntHolder();
+        poller.scheduleWithFixedDelay(() -> {
+            int acc = 0;
+            for (int i = 0; i < TASKS; i++) acc += TrovDownloadAPI.getTaskState(FIRST_ID + i, state);
+            acc += TrovDownloadAPI.getFinishedTask(ids, count);
+            Harness.sink += acc;
+        }, 0, INTERVAL.toNanos(), TimeUnit.NANOSECONDS);
+        Thread.sleep(SETTLE_MS);
+        Phase p = measure("raw", thread.get(), seconds);
+        poller.shutdownNow();
+        poller.awaitTermination(10, TimeUnit.SECONDS);
+        return p;
+    }
+
+    /** The layer's poller watching TASKS (their listener does nothing: their states never change). */
+    static Phase layerPhase(List<Task> tasks, long seconds) throws InterruptedException {
+        List<Thread> before = new ArrayList<>(Thread.getAllStackTraces().keySet());
+        List<TaskWatch> watches = new ArrayList<>();
+        for (Task t : tasks) watches.add(t.watch(NO_OP, Runnable::run));
+        Thread.sleep(SETTLE_MS);
+        Thread poller = null;
+        for (Thread t : Thread.getAllStackTraces().keySet()) {
+            if (!before.contains(t) && t.isDaemon()) {
+                if (poller != null) throw new IllegalStateException("two new threads: " + poller + ", " + t);
+                poller = t;
+            }
+        }
+        if (poller == null) throw new IllegalStateException("no poller thread");
+        Phase p = measure("layer, " + tasks.size() + " tasks (" + poller.getName() + ")", poller, seconds);
+        for (TaskWatch w : watches) w.cancel();
+        poller.join(10_000);
+        if (poller.isAlive()) throw new IllegalStateException("the poller still runs with nothing watched");
+        return p;
+    }
+
+    static Phase measure(String what, Thread thread, long seconds) throws InterruptedException {
+        long id = thread.getId();
+        long cpu0 = THREADS.getThreadCpuTime(id);
+        long alloc0 = THREADS.getThreadAllocatedBytes(id);
+        long proc0 = Clock.processCpuNanos();
+        long t0 = System.nanoTime();
+        Thread.sleep(seconds * 1000);
+        long cpu1 = THREADS.getThreadCpuTime(id);
+        long alloc1 = THREADS.getThreadAllocatedBytes(id);
+        long proc1 = Clock.processCpuNanos();
+        long t1 = System.nanoTime();
+        return new Phase(what, cpu1 - cpu0, alloc1 - alloc0, proc1 - proc0, t1 - t0);
+    }
+
+    // --- report ---------------------------------------------------------------------------------------
+
+    static void report(List<Phase> raw, List<Phase> many, List<Phase> one) {
+        System.out.println();
+        System.out.printf(Locale.ROOT, "%d tasks watched, a round every %d ms; per phase (%d of each), per round"
+                                       + " (wall time / interval):%n%n", TASKS, INTERVAL.toMillis(), raw.size());
+        System.out.println("| phase | thread CPU per round, µs | process CPU per round, µs | thread allocation per round, bytes |");
+        System.out.println("|---|---|---|---|");
+        for (List<Phase> ps : List.of(raw, many, one)) {
+            for (Phase p : ps) {
+                System.out.printf(Locale.ROOT, "| %s | %.1f | %.1f | %.0f |%n", p.what, p.threadCpu / p.rounds() / 1e3,
+                                  p.processCpu / p.rounds() / 1e3, p.allocated / p.rounds());
+            }
+        }
+        List<Double> threadRatio = new ArrayList<>();
+        List<Double> processRatio = new ArrayList<>();
+        List<Double> perTask = new ArrayList<>();
+        for (int i = 0; i < raw.size(); i++) {
+            Phase r = raw.get(i);
+            Phase m = many.get(i);
+            Phase o = one.get(i);
+            threadRatio.add((m.threadCpu / m.rounds()) / (r.threadCpu / r.rounds()));
+            processRatio.add((m.processCpu / m.rounds()) / (r.processCpu / r.rounds()));
+            perTask.add((m.allocated / m.rounds() - o.allocated / o.rounds()) / (TASKS - 1));
+        }
+        System.out.println();
+        System.out.println("| figure | median (min–max over the rounds) |");
+        System.out.println("|---|---|");
+        System.out.println("| poller thread CPU, layer / raw | " + Bench.spread(Bench.stats(threadRatio), true) + " |");
+        System.out.println("| process CPU, layer / raw | " + Bench.spread(Bench.stats(processRatio), true) + " |");
+        double[] t = Bench.stats(perTask);
+        System.out.printf(Locale.ROOT, "| bytes a watched task whose state did not change allocates per round | %.2f (%.2f–%.2f) |%n",
+                          t[0], t[1], t[2]);
+    }
+}
