@@ -59,8 +59,8 @@ version=$(header "$api_jar" Implementation-Version)
 expect "$api_jar" Bundle-ManifestVersion 2
 expect "$api_jar" Bundle-SymbolicName "$api_module"
 expect "$api_jar" Bundle-Version "$version"
-exports=$(printf '%s\n' "$described" |
-    sed -n "s/^exports \([^ ]*\)\$/\1;version=\"$version\"/p" | LC_ALL=C sort | paste -sd, -)
+exports=$(printf '%s\n' "$described" | sed -n 's/^exports \([^ ]*\)$/\1/p' | LC_ALL=C sort |
+    sed "s/\$/;version=\"$version\"/" | paste -sd, -)
 expect "$api_jar" Export-Package "$exports"
 
 # The packages the classes of the jar's base refer to, less java.* and the jar's own.

@@ -94,13 +94,14 @@ if printf '%s\n' "$described" | grep -q "^$module jar:.*!/META-INF/versions/9/mo
 else
     fail "$api_jar: no META-INF/versions/9/module-info.class describing the module $module: $described"
 fi
-# It exports the API's package alone (the natives modules' service type to those modules only); its
-# loader's package stays its own.
-exported=$(printf '%s\n' "$described" | sed -n 's/^exports //p')
-if [ "$exported" = "$module" ] && printf '%s\n' "$described" | grep -q -x "contains $module.loading"; then
-    echo "$api_jar: exports $module alone; $module.loading is its own"
+# It exports the API's package and the layer's, MODULE.client, and no other (the natives modules' service
+# type to those modules only); its loader's package stays its own.
+exported=$(printf '%s\n' "$described" | sed -n 's/^exports //p' | LC_ALL=C sort | paste -sd' ' -)
+if [ "$exported" = "$module $module.client" ] &&
+    printf '%s\n' "$described" | grep -q -x "contains $module.loading"; then
+    echo "$api_jar: exports $module and $module.client alone; $module.loading is its own"
 else
-    fail "$api_jar: exports [$exported], not $module alone with $module.loading unexported: $described"
+    fail "$api_jar: exports [$exported], not $module and $module.client alone with $module.loading unexported: $described"
 fi
 # Its version, which its file name carries: in the manifest, and in the loader's classes, which take
 # natives of that version only.

@@ -1,0 +1,64 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
+package com.morvex.open.dlsdk.client;
+
+import com.morvex.open.dlsdk.TrovDownloadAPI;
+
+/**
+ * A call that returned a result code other than 0. The code is kept as it came: the engine's own codes
+ * are the engine's to define, and this class gives them no meaning. The library's own two codes have
+ * their subclasses: {@link InvalidArgumentException} ({@value TrovDownloadAPI#DL_ERR_INVALID_ARGUMENT})
+ * and {@link UnsupportedInfoKeyException} ({@value TrovDownloadAPI#DL_ERR_UNSUPPORTED_INFO_KEY}).
+ *
+ * <p>The message names the call and its harmless arguments, such as a task id or an info key, for
+ * example {@code startTask(task 4097) returned 4}. It never holds a login text, a URL or a path.
+ */
+public class EngineException extends RuntimeException {
+    private static final long serialVersionUID = 1L;
+
+    /** The result code. */
+    private final int code;
+    /** The name of the call that returned it. */
+    private final String call;
+
+    EngineException(int code, String call, String arguments) {
+        super(call + "(" + arguments + ") returned " + code);
+        this.code = code;
+        this.call = call;
+    }
+
+    /**
+     * The call's exception for a result code other than 0: of the subclass for the library's own codes.
+     *
+     * @param code the result code, not 0
+     * @param call the name of the {@code TrovDownloadAPI} method, such as {@code "startTask"}
+     * @param arguments its harmless arguments as the message shows them, or ""
+     */
+    static EngineException of(int code, String call, String arguments) {
+        switch (code) {
+            case TrovDownloadAPI.DL_ERR_INVALID_ARGUMENT:
+                return new InvalidArgumentException(call, arguments);
+            case TrovDownloadAPI.DL_ERR_UNSUPPORTED_INFO_KEY:
+                return new UnsupportedInfoKeyException(call, arguments);
+            default:
+                return new EngineException(code, call, arguments);
+        }
+    }
+
+    /**
+     * The result code, as the call returned it.
+     *
+     * @return the code, never 0
+     */
+    public int code() {
+        return code;
+    }
+
+    /**
+     * The name of the {@code TrovDownloadAPI} method that returned the code.
+     *
+     * @return the name, such as {@code "getTaskState"}
+     */
+    public String call() {
+        return call;
+    }
+}
