@@ -11,6 +11,7 @@ import com.morvex.open.dlsdk.TrovDownloadAPI;
 import com.morvex.open.dlsdk.client.Engine;
 import com.morvex.open.dlsdk.client.EngineException;
 import com.morvex.open.dlsdk.client.Task;
+import com.morvex.open.dlsdk.client.TaskFailedException;
 import com.morvex.open.dlsdk.client.TaskListener;
 import com.morvex.open.dlsdk.client.TaskStatus;
 import com.morvex.open.dlsdk.client.TaskWatch;
@@ -32,8 +33,8 @@ import java.util.concurrent.TimeoutException;
  * finished task's state and information, a second task created, started, read, stopped, and both
  * deleted, and uninit.
  *
- * <p>Exit status: 0 when everything went as expected, 1 when a call failed, 2 when the download did not
- * finish in time.
+ * <p>Exit status: 0 when everything went as expected, 1 when a call or the download failed, 2 when the
+ * download did not finish in time.
  */
 public final class Demo {
     // State codes of the engine shipped with this demo (the stand-in engine): the layer interprets none.
@@ -91,7 +92,7 @@ public final class Demo {
         int status;
         try {
             status = run();
-        } catch (CallFailed | EngineException e) {
+        } catch (CallFailed | EngineException | TaskFailedException e) {
             System.out.println();
             System.err.println("demo: " + e.getMessage());
             status = 1;
@@ -133,7 +134,7 @@ public final class Demo {
 
             String url = "https://downloads.example.com/media/sample-video.mp4";
             Task task = engine.createTask(work.getPath(), "sample-video.mp4", url);
-            say("createTask(" + quoted(url) + ")", task.toString());
+            say("createTask(" + quoted(url) + ")", "task " + hexId(task.id()));
             task.start();
             say("start()", "");
 
@@ -231,7 +232,7 @@ public final class Demo {
     private static void state(long id) throws CallFailed {
         TaskState s = new TaskState();
         check("getTaskState(" + hexId(id) + ")", TrovDownloadAPI.getTaskState(id, s), "");
-        System.out.println(progressLine(s.downloadedSize, s.totalSize, s.speed, s.stateCode).trim());
+        System.out.println("    " + progressLine(s.downloadedSize, s.totalSize, s.speed, s.stateCode).trim());
     }
 
     private static String progressLine(long downloaded, long total, long speed, int stateCode) {
