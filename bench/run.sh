@@ -84,11 +84,15 @@ classes=$build/bench/classes
 rm -rf "$classes" && mkdir -p "$classes"
 "$jdk/bin/javac" --release 17 -encoding UTF-8 -Xlint:all,-processing -Werror -cp "$cp" -d "$classes" \
     $(find bench/java -name '*.java')
-flags="-Xms2g -Xmx2g -Xmn1g -XX:+AlwaysPreTouch"
+# The per-call figures' heap. The watching figures run with the JVM's default heap, as an application's
+# poller would: with this one pre-touched, every wake-up of a thread that slept costs about a millisecond
+# more on this machine, raw poller and layer alike.
+heap="-Xms2g -Xmx2g -Xmn1g -XX:+AlwaysPreTouch"
+flags=""
 if [ "$version" -ge 22 ]; then
     "$jdk/bin/javac" --release 22 -encoding UTF-8 -Xlint:all,-restricted -Werror -cp "$classes:$cp" -d "$classes" \
         $(find bench/java-ffm -name '*.java')
-    flags="$flags --enable-native-access=ALL-UNNAMED"
+    flags="--enable-native-access=ALL-UNNAMED"
 fi
 [ "$version" -ge 23 ] && flags="$flags --sun-misc-unsafe-memory-access=allow"
 
@@ -98,7 +102,7 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 if [ "${1:-}" = harness ]; then
     shift
     # shellcheck disable=SC2086
-    exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.Harness "$@"
+    exec "$jdk/bin/java" $heap $flags com.morvex.open.dlsdk.bench.Harness "$@"
 fi
 if [ "${1:-}" = watch ]; then
     shift
@@ -107,4 +111,4 @@ if [ "${1:-}" = watch ]; then
 fi
 if $quick; then out=$build/bench/quick; else out=$root/bench/results; fi
 # shellcheck disable=SC2086
-exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.Bench --out "$out" "$@"
+exec "$jdk/bin/java" $heap $flags com.morvex.open.dlsdk.bench.Bench --out "$out" "$@"

@@ -34,7 +34,10 @@ import java.util.concurrent.atomic.AtomicReference;
  * </ul>
  *
  * <p>The phases (raw, layer with 1,000 tasks, layer with one) alternate, so slow drift of the machine
- * falls on all alike; each is measured for {@code SECONDS} after a second of settling. Prints markdown.
+ * falls on all alike; each is measured for {@code SECONDS} after a second of settling. A round's figures
+ * are the phase's divided by its wall time over the interval. Run with the JVM's default heap (run.sh
+ * does): a pre-touched heap of gigabytes makes every wake-up of a sleeping thread dearer on this machine,
+ * which would hide the layer's own cost. Prints markdown.
  *
  * <p>{@code WatchCost [SECONDS [ROUNDS]]}: default 10 s per phase, 3 rounds of the three phases.
  */
@@ -139,7 +142,11 @@ public final class WatchCost {
 
     // --- watching ---------------------------------------------------------------------------------------
 
-    /** The raw calls of a poller's round, on a thread of our own at the layer's interval. */
+    /**
+     * The raw calls of a poller's round, on a thread of our own at the layer's interval and, like the layer's
+     * poller, at a fixed rate: the finished list into an array of 16 (the no-op engine has two ids), then
+     * each task's state into one reused record.
+     */
     static Phase rawPhase(long seconds) throws InterruptedException {
         AtomicReference<Thread> thread = new AtomicReference<>();
         ScheduledExecutorService poller = Executors.newSingleThreadScheduledExecutor(r -> {
@@ -151,10 +158,9 @@ public final class WatchCost {
         TaskState state = new TaskState();
         long[] ids = new long[16];
         IntHolder count = new IntHolder();
-        poller.scheduleWithFixedDelay(() -> {
-            int acc = 0;
+        poller.scheduleAtFixedRate(() -> {
+            int acc = TrovDownloadAPI.getFinishedTask(ids, count);
             for (int i = 0; i < TASKS; i++) acc += TrovDownloadAPI.getTaskState(FIRST_ID + i, state);
-            acc += TrovDownloadAPI.getFinishedTask(ids, count);
             Harness.sink += acc;
         }, 0, INTERVAL.toNanos(), TimeUnit.NANOSECONDS);
         Thread.sleep(SETTLE_MS);
@@ -170,14 +176,10 @@ public final class WatchCost {
         List<TaskWatch> watches = new ArrayList<>();
         for (Task t : tasks) watches.add(t.watch(NO_OP, Runnable::run));
         Thread.sleep(SETTLE_MS);
-        Thread poller = null;
-        for (Thread t : Thread.getAllStackTraces().keySet()) {
-            if (!before.contains(t) && t.isDaemon()) {
-                if (poller != null) throw new IllegalStateException("two new threads: " + poller + ", " + t);
-                poller = t;
-            }
-        }
-        if (poller == null) throw new IllegalStateException("no poller thread");
+        List<Thread> started = new ArrayList<>(Thread.getAllStackTraces().keySet());
+        started.removeAll(before);
+        if (started.size() != 1) throw new IllegalStateException("not one poller thread started: " + started);
+        Thread poller = started.get(0);
         Phase p = measure("layer, " + tasks.size() + " tasks (" + poller.getName() + ")", poller, seconds);
         for (TaskWatch w : watches) w.cancel();
         poller.join(10_000);
