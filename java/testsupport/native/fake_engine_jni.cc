@@ -82,6 +82,14 @@ JNIEXPORT void JNICALL FAKE_ENGINE_ENTRY(nativeSetOutputIds)(JNIEnv* env, jclass
     trov_fake_set_output_ids(ToFn(fn), wide.data(), wide.size());
 }
 
+JNIEXPORT void JNICALL FAKE_ENGINE_ENTRY(simManualClock)(JNIEnv*, jclass, jboolean manual) {
+    trov_fake_sim_manual_clock(manual == JNI_TRUE ? 1 : 0);
+}
+
+JNIEXPORT void JNICALL FAKE_ENGINE_ENTRY(simAdvanceMillis)(JNIEnv*, jclass, jlong ms) {
+    trov_fake_sim_advance_ms(static_cast<std::uint64_t>(ms));
+}
+
 JNIEXPORT jint JNICALL FAKE_ENGINE_ENTRY(nativeCallCount)(JNIEnv*, jclass, jint fn) {
     return trov_fake_call_count(ToFn(fn));
 }

@@ -42,6 +42,7 @@ import java.util.concurrent.locks.LockSupport;
 public final class Engine implements AutoCloseable {
     /** The poller's interval when none is given: 200 ms, five rounds a second. */
     public static final Duration DEFAULT_POLL_INTERVAL = Duration.ofMillis(200);
+    private static final Duration LONGEST_POLL_INTERVAL = Duration.ofHours(1);
 
     private static final Object OPENING = new Object();
     private static Engine current;  // guarded by OPENING: the open handle, until its uninit returned
@@ -84,17 +85,20 @@ public final class Engine implements AutoCloseable {
      * Opens the engine ({@code init}) with the given poller interval.
      *
      * @param init the engine's parameters
-     * @param pollInterval the time from the start of one poller round to the next, positive
+     * @param pollInterval the time from the start of one poller round to the next, positive, at most an
+     *     hour
      * @return the open handle
      * @throws IllegalStateException when a handle is open already
-     * @throws IllegalArgumentException when the interval is not positive
+     * @throws IllegalArgumentException when the interval is not positive or longer than an hour
      * @throws EngineException when {@code init} returns a code other than 0
      */
     public static Engine open(InitParam init, Duration pollInterval) {
         Objects.requireNonNull(init, "init");
         Objects.requireNonNull(pollInterval, "pollInterval");
-        if (pollInterval.isNegative() || pollInterval.isZero()) {
-            throw new IllegalArgumentException("the poll interval must be positive: " + pollInterval);
+        if (pollInterval.isNegative() || pollInterval.isZero()
+                || pollInterval.compareTo(LONGEST_POLL_INTERVAL) > 0) {
+            throw new IllegalArgumentException("the poll interval must be positive and at most "
+                    + LONGEST_POLL_INTERVAL + ": " + pollInterval);
         }
         synchronized (OPENING) {
             if (current != null) {

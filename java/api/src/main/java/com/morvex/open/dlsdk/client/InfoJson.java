@@ -1,6 +1,8 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 package com.morvex.open.dlsdk.client;
 
+import com.morvex.open.dlsdk.TrovDownloadAPI;
+
 /**
  * A strict reader of the JSON text {@code getTaskInfo} gives: one compact object (no white space), whose
  * members are strings ({@code {"url":"..."}}) or unsigned decimal numbers of 64 bits (the four traffic
@@ -13,22 +15,28 @@ final class InfoJson {
     private static final String[] TRAFFIC_NAMES = {"dcdn_size", "origin_size", "p2p_size", "p2s_size"};
 
     private final String text;
-    private final String what;
+    private final long taskId;
+    private final String key;
     private int at;
 
-    private InfoJson(String text, String what) {
+    private InfoJson(String text, long taskId, String key) {
         this.text = text;
-        this.what = what;
+        this.taskId = taskId;
+        this.key = key;
+    }
+
+    /** The arguments of {@code getTaskInfo} as messages name them. */
+    static String arguments(long taskId, String key) {
+        return "task " + taskId + ", \"" + key + "\"";
     }
 
     /**
      * The value of the one member {@code key} of {@code {"key":"value"}}.
      *
-     * @param text the text {@code getTaskInfo} gave
-     * @param what the call, for the message
+     * @param text the text {@code getTaskInfo} gave for the task and the key
      */
-    static String text(String text, String key, String what) {
-        InfoJson r = new InfoJson(text, what);
+    static String text(String text, long taskId, String key) {
+        InfoJson r = new InfoJson(text, taskId, key);
         r.expect('{');
         r.name(key);
         String value = r.string();
@@ -38,8 +46,8 @@ final class InfoJson {
     }
 
     /** The four counters of {@code {"dcdn_size":N,"origin_size":N,"p2p_size":N,"p2s_size":N}}. */
-    static Traffic traffic(String text, String what) {
-        InfoJson r = new InfoJson(text, what);
+    static Traffic traffic(String text, long taskId) {
+        InfoJson r = new InfoJson(text, taskId, TrovDownloadAPI.INFO_KEY_TRAFFIC);
         long[] n = new long[TRAFFIC_NAMES.length];
         r.expect('{');
         for (int i = 0; i < n.length; i++) {
@@ -153,7 +161,7 @@ final class InfoJson {
     }
 
     private IllegalStateException refused(int offset, String problem) {
-        return new IllegalStateException(what + " gave JSON this reader refuses: " + problem + " at offset "
-                + offset + " of " + text.length());
+        return new IllegalStateException("getTaskInfo(" + arguments(taskId, key) + ") gave JSON this reader refuses: "
+                + problem + " at offset " + offset + " of " + text.length());
     }
 }

@@ -133,6 +133,7 @@ final class Poller implements Runnable {
                 long next = start + intervalNanos;
                 for (long wait = next - System.nanoTime(); wait > 0 && !wake; wait = next - System.nanoTime()) {
                     LockSupport.parkNanos(this, wait);
+                    Thread.interrupted();  // an interrupt would end every later wait at once: the thread is ours
                 }
             }
         } catch (Throwable unexpected) {
@@ -147,7 +148,7 @@ final class Poller implements Runnable {
     private boolean takeRound() {
         synchronized (lock) {
             if (stopped || watches.isEmpty()) {
-                thread = null;
+                retire();
                 return false;
             }
             wake = false;
@@ -168,19 +169,30 @@ final class Poller implements Runnable {
         }
     }
 
+    /** Ends this thread's turn (under the lock): the next watch starts a thread afresh. */
+    private void retire() {
+        thread = null;
+        Arrays.fill(round, null);  // no listener of an ended watch stays reachable from here
+        roundSize = 0;
+        roundChanges = changes - 1;
+    }
+
     /** One round: the finished list, then each task's state. */
     private void poll() {
         if (!engine.tryEnter()) return;
-        int finishedCount;
+        EngineException listFailure = null;
         try {
             finished = TaskLists.read(true, finished, count);
-            finishedCount = count.value;
         } catch (EngineException e) {
+            listFailure = e;
+        } finally {
             engine.exit();
-            for (int i = 0; i < roundSize; i++) round[i].fail(e, true);
+        }
+        if (listFailure != null) {
+            for (int i = 0; i < roundSize; i++) round[i].fail(listFailure, true);
             return;
         }
-        engine.exit();
+        int finishedCount = count.value;
         Arrays.fill(finishedNow, 0, roundSize, false);
         for (int f = 0; f < finishedCount; f++) {
             int at = Arrays.binarySearch(roundIds, 0, roundSize, finished[f]);
@@ -221,7 +233,7 @@ final class Poller implements Runnable {
     private void endAll(Throwable failure) {
         TaskWatch[] open;
         synchronized (lock) {
-            thread = null;
+            retire();
             open = watches.toArray(new TaskWatch[0]);
         }
         for (TaskWatch watch : open) watch.fail(failure, false);

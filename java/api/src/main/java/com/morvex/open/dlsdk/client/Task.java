@@ -139,11 +139,11 @@ public final class Task {
      * @throws EngineException when the call returns a code other than 0
      */
     public Traffic traffic() {
-        return InfoJson.traffic(info(TrovDownloadAPI.INFO_KEY_TRAFFIC), what(TrovDownloadAPI.INFO_KEY_TRAFFIC));
+        return InfoJson.traffic(info(TrovDownloadAPI.INFO_KEY_TRAFFIC), id);
     }
 
     private String text(String key) {
-        return InfoJson.text(info(key), key, what(key));
+        return InfoJson.text(info(key), id, key);
     }
 
     private String info(String key) {
@@ -151,15 +151,13 @@ public final class Task {
         engine.enter();
         try {
             int result = TrovDownloadAPI.getTaskInfo(id, key, info);
-            if (result != TrovDownloadAPI.OK) throw EngineException.of(result, "getTaskInfo", "task " + id + ", \"" + key + "\"");
+            if (result != TrovDownloadAPI.OK) {
+                throw EngineException.of(result, "getTaskInfo", InfoJson.arguments(id, key));
+            }
         } finally {
             engine.exit();
         }
         return info.value;
-    }
-
-    private String what(String key) {
-        return "getTaskInfo(task " + id + ", \"" + key + "\")";
     }
 
     /**

@@ -60,7 +60,8 @@ public final class Traffic {
     public boolean equals(Object other) {
         if (!(other instanceof Traffic)) return false;
         Traffic o = (Traffic) other;
-        return originSize == o.originSize && p2pSize == o.p2pSize && p2sSize == o.p2sSize && dcdnSize == o.dcdnSize;
+        return originSize == o.originSize && p2pSize == o.p2pSize && p2sSize == o.p2sSize
+                && dcdnSize == o.dcdnSize;
     }
 
     @Override

@@ -136,6 +136,22 @@ public final class FakeEngine {
     }
 
     /**
+     * Sets how the simulated engine's clock runs, for the whole process and every thread. Switching keeps
+     * the clock's reading, so it never goes back.
+     *
+     * @param manual true: it stands still but for {@link #simAdvanceMillis(long)}; false (the default): it
+     *     follows the system's steady clock, plus everything advanced so far
+     */
+    public static native void simManualClock(boolean manual);
+
+    /**
+     * Moves the simulated engine's clock forward, in either setting; its downloads advance with it.
+     *
+     * @param ms milliseconds, not negative
+     */
+    public static native void simAdvanceMillis(long ms);
+
+    /**
      * How many times a function was called since {@link #begin()}.
      *
      * @param fn the function
