@@ -14,10 +14,8 @@ import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
-import java.util.concurrent.Executors;
-import java.util.concurrent.ScheduledExecutorService;
-import java.util.concurrent.TimeUnit;
-import java.util.concurrent.atomic.AtomicReference;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.locks.LockSupport;
 
 /**
  * What the client layer's watching costs, against the no-op engine, beside the raw calls it makes:
@@ -26,8 +24,8 @@ import java.util.concurrent.atomic.AtomicReference;
  *   <li>the engine handle's open and close against init and uninit (the two wrapped calls the per-call
  *       figures cannot time beside an open handle);
  *   <li>1,000 tasks watched at 10 rounds a second: the processor time of the poller's thread and of the
- *       whole process, against a thread of our own making the same raw calls on the same schedule (per
- *       round one getTaskState per task and one getFinishedTask);
+ *       whole process, against a thread of our own making the same raw calls on the same schedule, waiting
+ *       the same way (per round one getFinishedTask and one getTaskState per task);
  *   <li>what the poller's thread allocates per round with 1,000 watched tasks and with one, their states
  *       never changing (the no-op engine answers the same state every time): the difference, over 999,
  *       is what a watched task whose state did not change allocates in a round.
@@ -143,30 +141,34 @@ public final class WatchCost {
     // --- watching ---------------------------------------------------------------------------------------
 
     /**
-     * The raw calls of a poller's round, on a thread of our own at the layer's interval and, like the layer's
-     * poller, at a fixed rate: the finished list into an array of 16 (the no-op engine has two ids), then
-     * each task's state into one reused record.
+     * The raw calls of a poller's round, on a thread of our own that waits as the layer's poller does (a
+     * round every interval from the start of the last, parked in between): the finished list into an array
+     * of 16 (the no-op engine has two ids), then each task's state into one reused record.
      */
     static Phase rawPhase(long seconds) throws InterruptedException {
-        AtomicReference<Thread> thread = new AtomicReference<>();
-        ScheduledExecutorService poller = Executors.newSingleThreadScheduledExecutor(r -> {
-            Thread t = new Thread(r, "raw-poller");
-            t.setDaemon(true);
-            thread.set(t);
-            return t;
-        });
-        TaskState state = new TaskState();
-        long[] ids = new long[16];
-        IntHolder count = new IntHolder();
-        poller.scheduleAtFixedRate(() -> {
-            int acc = TrovDownloadAPI.getFinishedTask(ids, count);
-            for (int i = 0; i < TASKS; i++) acc += TrovDownloadAPI.getTaskState(FIRST_ID + i, state);
-            Harness.sink += acc;
-        }, 0, INTERVAL.toNanos(), TimeUnit.NANOSECONDS);
+        AtomicBoolean stop = new AtomicBoolean();
+        Thread poller = new Thread(() -> {
+            TaskState state = new TaskState();
+            long[] ids = new long[16];
+            IntHolder count = new IntHolder();
+            while (!stop.get()) {
+                long start = System.nanoTime();
+                int acc = TrovDownloadAPI.getFinishedTask(ids, count);
+                for (int i = 0; i < TASKS; i++) acc += TrovDownloadAPI.getTaskState(FIRST_ID + i, state);
+                Harness.sink += acc;
+                long next = start + INTERVAL.toNanos();
+                for (long wait = next - System.nanoTime(); wait > 0 && !stop.get(); wait = next - System.nanoTime()) {
+                    LockSupport.parkNanos(wait);
+                }
+            }
+        }, "raw poller");
+        poller.setDaemon(true);
+        poller.start();
         Thread.sleep(SETTLE_MS);
-        Phase p = measure("raw", thread.get(), seconds);
-        poller.shutdownNow();
-        poller.awaitTermination(10, TimeUnit.SECONDS);
+        Phase p = measure("raw", poller, seconds);
+        stop.set(true);
+        LockSupport.unpark(poller);
+        poller.join();
         return p;
     }
 
