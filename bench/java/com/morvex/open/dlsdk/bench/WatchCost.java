@@ -45,7 +45,8 @@ public final class WatchCost {
     /** Task ids no list of the no-op engine holds, so that no watched task ever finishes. */
     static final long FIRST_ID = 0x100000;
     static final long SETTLE_MS = 1000;
-    static final int LIFECYCLE_BATCHES = 21;
+    static final int LIFECYCLE_WARM_BATCHES = 10;
+    static final int LIFECYCLE_BATCHES = 31;
     static final int LIFECYCLE_CALLS = 20_000;
 
     private static final com.sun.management.ThreadMXBean THREADS =
@@ -110,8 +111,8 @@ public final class WatchCost {
     static void lifecycle(InitParam init) {
         List<Double> layer = new ArrayList<>();
         List<Double> raw = new ArrayList<>();
-        for (int b = 0; b < 2 * LIFECYCLE_BATCHES; b++) {
-            boolean keep = b >= LIFECYCLE_BATCHES / 2;  // the first batches warm up
+        for (int b = 0; b < LIFECYCLE_WARM_BATCHES + LIFECYCLE_BATCHES; b++) {
+            boolean keep = b >= LIFECYCLE_WARM_BATCHES;
             long c0 = Clock.processCpuNanos();
             int acc = 0;
             for (int i = 0; i < LIFECYCLE_CALLS; i++) {
@@ -132,6 +133,8 @@ public final class WatchCost {
         for (int i = 0; i < layer.size(); i++) ratios.add(layer.get(i) / raw.get(i));
         double[] r = Bench.stats(ratios);
         System.out.println();
+        System.out.printf("Process CPU time per pair, median of %d alternating batches of %d pairs (min–max of the"
+                          + " ratios):%n%n", LIFECYCLE_BATCHES, LIFECYCLE_CALLS);
         System.out.println("| wrapped call | raw calls it makes | raw, CPU ns | layer, CPU ns | layer / raw |");
         System.out.println("|---|---|---|---|---|");
         System.out.printf(Locale.ROOT, "| Engine.open(init).close() | init, uninit | %s | %s | %s |%n",
@@ -216,6 +219,25 @@ public final class WatchCost {
                 System.out.printf(Locale.ROOT, "| %s | %.1f | %.1f | %.0f |%n", p.what, p.threadCpu / p.rounds() / 1e3,
                                   p.processCpu / p.rounds() / 1e3, p.allocated / p.rounds());
             }
+        }
+        System.out.println();
+        System.out.println("Median (min–max) of the phases:");
+        System.out.println();
+        System.out.println("| phase | thread CPU per round, µs | process CPU per round, µs | thread allocation per round, bytes |");
+        System.out.println("|---|---|---|---|");
+        String[] names = {"raw calls, " + TASKS + " tasks", "layer, " + TASKS + " watched tasks", "layer, 1 watched task"};
+        List<List<Phase>> all = List.of(raw, many, one);
+        for (int i = 0; i < all.size(); i++) {
+            List<Double> cpu = new ArrayList<>();
+            List<Double> process = new ArrayList<>();
+            List<Double> allocated = new ArrayList<>();
+            for (Phase p : all.get(i)) {
+                cpu.add(p.threadCpu / p.rounds() / 1e3);
+                process.add(p.processCpu / p.rounds() / 1e3);
+                allocated.add(p.allocated / p.rounds());
+            }
+            System.out.printf(Locale.ROOT, "| %s | %s | %s | %s |%n", names[i], Bench.spread(Bench.stats(cpu), false),
+                              Bench.spread(Bench.stats(process), false), Bench.spread(Bench.stats(allocated), false));
         }
         List<Double> threadRatio = new ArrayList<>();
         List<Double> processRatio = new ArrayList<>();
