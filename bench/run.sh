@@ -15,6 +15,10 @@
 #   bench/run.sh harness spin SECONDS false ROW CONTENDER
 #                           one figure over and over in one JVM, for a profiler, e.g.
 #                           perf record -g bench/run.sh harness spin 10 false GET_TASK_INFO_URL ours
+#   bench/run.sh watch [SECONDS [ROUNDS]]
+#                           what the client layer's watching costs (1,000 tasks at 10 rounds a second,
+#                           against the raw calls it makes) and allocates, and its open and close;
+#                           about 3.5 minutes with the defaults (10 s phases, 3 rounds)
 # BENCH_JAVA_HOME picks the JDK (default: the newest under /usr/lib/jvm, the Foreign Function API
 # needs 22 or later).
 set -eu
@@ -80,11 +84,15 @@ classes=$build/bench/classes
 rm -rf "$classes" && mkdir -p "$classes"
 "$jdk/bin/javac" --release 17 -encoding UTF-8 -Xlint:all,-processing -Werror -cp "$cp" -d "$classes" \
     $(find bench/java -name '*.java')
-flags="-Xms2g -Xmx2g -Xmn1g -XX:+AlwaysPreTouch"
+# The per-call figures' heap. The watching figures run with the JVM's default heap, as an application's
+# poller would: with this one pre-touched, every wake-up of a thread that slept costs about a millisecond
+# more on this machine, raw poller and layer alike.
+heap="-Xms2g -Xmx2g -Xmn1g -XX:+AlwaysPreTouch"
+flags=""
 if [ "$version" -ge 22 ]; then
     "$jdk/bin/javac" --release 22 -encoding UTF-8 -Xlint:all,-restricted -Werror -cp "$classes:$cp" -d "$classes" \
         $(find bench/java-ffm -name '*.java')
-    flags="$flags --enable-native-access=ALL-UNNAMED"
+    flags="--enable-native-access=ALL-UNNAMED"
 fi
 [ "$version" -ge 23 ] && flags="$flags --sun-misc-unsafe-memory-access=allow"
 
@@ -94,8 +102,13 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 if [ "${1:-}" = harness ]; then
     shift
     # shellcheck disable=SC2086
-    exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.Harness "$@"
+    exec "$jdk/bin/java" $heap $flags com.morvex.open.dlsdk.bench.Harness "$@"
+fi
+if [ "${1:-}" = watch ]; then
+    shift
+    # shellcheck disable=SC2086
+    exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.WatchCost "$@"
 fi
 if $quick; then out=$build/bench/quick; else out=$root/bench/results; fi
 # shellcheck disable=SC2086
-exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.Bench --out "$out" "$@"
+exec "$jdk/bin/java" $heap $flags com.morvex.open.dlsdk.bench.Bench --out "$out" "$@"

@@ -7,7 +7,8 @@
 # (CATALINA_HOME/etc, as Debian's tomcat10 lays it out) with the one HTTP connector moved to a port
 # the system picks on 127.0.0.1 and the shutdown port off; under -Xcheck:jni, with the engine given
 # by -Djni_pelorn.engine and a cache folder of its own. It is stopped on every path. Its console
-# output and logs are printed at the end; a SEVERE line in them fails the run. The JNI checker's and
+# output and logs are printed at the end; a SEVERE line in them fails the run, and so does Tomcat's
+# report of a thread an application left running when it was undeployed. The JNI checker's and
 # the JDK's warnings are caught by run-jvm-tests.sh, which runs this script.
 #
 # usage: two-webapps-in-tomcat.sh CATALINA_HOME JAVA WAR ENGINE WORK
@@ -77,5 +78,10 @@ stop_container
 shopt -s nullglob
 if grep -n 'SEVERE' "$console" "$base"/logs/localhost.*.log; then
     fail "Tomcat logged the SEVERE lines above"
+fi
+# The session closes the client layer's engine, which ends its poller: an application's thread still
+# running when Tomcat undeploys it is a leak Tomcat reports.
+if grep -n 'appears to have started a thread' "$console" "$base"/logs/*.log; then
+    fail "an application left a thread running when Tomcat undeployed it (the lines above)"
 fi
 say "both applications answered through the library, also after the redeployment"

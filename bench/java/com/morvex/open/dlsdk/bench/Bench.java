@@ -28,9 +28,14 @@ import java.util.Set;
  * --no-threads.
  */
 public final class Bench {
-    private static final String[] ORDER = {"ours", "empty", "contract", "jna", "jnr", "ffm", "ffm-critical"};
+    private static final String[] ORDER = {"ours", "layer", "empty", "contract", "jna", "jnr", "ffm", "ffm-critical"};
     /** One colour per contender, the same in every chart. */
-    private static final String[] COLOURS = {"#d62728", "#7f7f7f", "#ff9896", "#1f77b4", "#9467bd", "#2ca02c", "#98df8a"};
+    private static final String[] COLOURS =
+        {"#d62728", "#8c564b", "#7f7f7f", "#ff9896", "#1f77b4", "#9467bd", "#2ca02c", "#98df8a"};
+    /** The client layer's contender: its wrapped calls against ours, not against the other bindings. */
+    private static final String LAYER = "layer";
+    /** At most this times the raw call it makes, for every wrapped call. */
+    private static final double LAYER_LIMIT = 1.10;
     private static final Row[] THREAD_ROWS = {Row.START_TASK, Row.GET_TASK_STATE, Row.GET_TASK_INFO_URL};
     private static final String THREAD_CONTENDERS = "ours,contract,empty,ffm";
 
@@ -217,6 +222,13 @@ public final class Bench {
         return p;
     }
 
+    /** The contenders of CS that ours is compared with: all but ours and the layer over it. */
+    private static List<String> bindingsBesideOurs(List<String> cs) {
+        List<String> others = new ArrayList<>(cs);
+        others.removeIf(c -> c.equals("ours") || c.equals(LAYER));
+        return others;
+    }
+
     private List<Row> rowsPresent() {
         List<Row> p = new ArrayList<>();
         for (Row r : Row.values()) {
@@ -309,6 +321,10 @@ public final class Bench {
                 target(b, r.label + ": ours/contract <= " + limit, ratio(r, "contract"), limit);
             }
         }
+        for (Row r : rs) {
+            double[] layer = ratio(r, LAYER, "ours");
+            if (layer != null) target(b, r.label + ": layer/ours <= " + LAYER_LIMIT, layer, LAYER_LIMIT);
+        }
         for (Row r : THREAD_ROWS) {
             double[] ours = threadRatio(r, "ours");
             if (ours == null) continue;
@@ -344,15 +360,15 @@ public final class Bench {
             }
             b.append('\n');
         }
+        List<String> others = bindingsBesideOurs(cs);
         b.append("\n| method |");
-        for (String c : cs) if (!c.equals("ours")) b.append(" / ").append(c).append(" |");
+        for (String c : others) b.append(" / ").append(c).append(" |");
         b.append("\n|---|");
-        for (String c : cs) if (!c.equals("ours")) b.append("---|");
+        for (int i = 0; i < others.size(); i++) b.append("---|");
         b.append('\n');
         for (Row r : rowsPresent()) {
             b.append("| ").append(r.label).append(" |");
-            for (String c : cs) {
-                if (c.equals("ours")) continue;
+            for (String c : others) {
                 double[] v = ratio(r, c);
                 boolean decides = c.equals("contract") || (r.scalar && (c.equals("empty") || c.equals("ffm")));
                 b.append(' ').append(v == null ? "–" : decides ? spread(v, true)
@@ -360,7 +376,23 @@ public final class Bench {
             }
             b.append('\n');
         }
+        layerTable(b);
         return b.toString();
+    }
+
+    /**
+     * The client layer's wrapped calls against the raw call each makes (ours, same row), CPU time, fork by
+     * fork: median (range over the forks).
+     */
+    private void layerTable(StringBuilder b) {
+        if (!present().contains(LAYER)) return;
+        b.append("\n| method | raw (ours), ns | layer, ns | layer / raw |\n|---|---|---|---|\n");
+        for (Row r : rowsPresent()) {
+            double[] layer = stats(perFork(r, LAYER, 1));
+            if (layer == null) continue;
+            b.append("| ").append(r.label).append(" | ").append(ns(stats(perFork(r, "ours", 1))[0])).append(" | ")
+                    .append(ns(layer[0])).append(" | ").append(spread(ratio(r, LAYER, "ours"), true)).append(" |\n");
+        }
     }
 
     private void perCall(StringBuilder b, List<String> cs, List<Row> rs) {
@@ -369,15 +401,19 @@ public final class Bench {
         b.append("\n## Wall time per call, ns\n\n");
         table(b, cs, rs, 0);
 
+        b.append("\n## The client layer: each wrapped call against the raw call it makes (CPU time, fork by fork)\n\n");
+        layerTable(b);
+
         b.append("\n## Ratios of ours to each contender (CPU time, fork by fork)\n\n");
+        List<String> others = bindingsBesideOurs(cs);
         b.append("| method |");
-        for (String c : cs) if (!c.equals("ours")) b.append(" ours/").append(c).append(" |");
+        for (String c : others) b.append(" ours/").append(c).append(" |");
         b.append("\n|---|");
-        for (String c : cs) if (!c.equals("ours")) b.append("---|");
+        for (int i = 0; i < others.size(); i++) b.append("---|");
         b.append('\n');
         for (Row r : rs) {
             b.append("| ").append(r.label).append(r.scalar ? " (scalar)" : "").append(" |");
-            for (String c : cs) if (!c.equals("ours")) b.append(' ').append(spread(ratio(r, c), true)).append(" |");
+            for (String c : others) b.append(' ').append(spread(ratio(r, c), true)).append(" |");
             b.append('\n');
         }
     }

@@ -8,4 +8,14 @@ public interface Contender {
 
     /** A new op that makes one call of the row's method with the fixture's objects. */
     Op op(Row row, Fixture f);
+
+    /** Whether it has an op for the row. */
+    default boolean covers(Row row) {
+        return true;
+    }
+
+    /** Whether it leaves its answers in the fixture's objects as ours does (checked before measuring). */
+    default boolean answersLikeOurs() {
+        return true;
+    }
 }

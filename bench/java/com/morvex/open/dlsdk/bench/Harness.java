@@ -104,6 +104,7 @@ public final class Harness {
     /** Every contender this JVM can run, ours first. A contender that cannot load is reported and left out. */
     static List<Contender> contenders() {
         List<Contender> all = new ArrayList<>(List.of(JniContenders.OURS, JniContenders.EMPTY, JniContenders.CONTRACT));
+        all.add(new LayerContender());
         addIfLoads(all, "jna", () -> new JnaContender());
         addIfLoads(all, "jnr", () -> new JnrContender());
         if (Runtime.version().feature() >= 22) {
@@ -138,7 +139,7 @@ public final class Harness {
             Fixture ours = new Fixture();
             int rcOurs = JniContenders.OURS.op(row, ours).call();
             for (Contender c : contenders) {
-                if (c == JniContenders.OURS || c == JniContenders.EMPTY) continue;
+                if (c == JniContenders.OURS || c == JniContenders.EMPTY || !c.answersLikeOurs() || !c.covers(row)) continue;
                 Fixture f = new Fixture();
                 int rc = c.op(row, f).call();
                 if (rc != rcOurs || !f.describe().equals(ours.describe())) {
@@ -197,7 +198,7 @@ public final class Harness {
     private void calls(List<Contender> contenders, List<Row> rows) throws Exception {
         List<Figure> figures = new ArrayList<>();
         for (Row row : rows) {
-            for (Contender c : contenders) figures.add(new Figure(row, c, 1));
+            for (Contender c : contenders) if (c.covers(row)) figures.add(new Figure(row, c, 1));
         }
         for (Figure f : figures) warmUp(f);
         Random random = new Random(1000L + fork);
@@ -279,7 +280,7 @@ public final class Harness {
     private void threads(List<Contender> contenders, List<Row> rows) throws Exception {
         List<Figure> figures = new ArrayList<>();
         for (Row row : rows) {
-            for (Contender c : contenders) figures.add(new Figure(row, c, 2));
+            for (Contender c : contenders) if (c.covers(row)) figures.add(new Figure(row, c, 2));
         }
         for (Figure f : figures) {
             warmUp(f);

@@ -3,6 +3,7 @@ package com.morvex.open.dlsdk.moduleapp;
 
 import com.morvex.open.dlsdk.StringHolder;
 import com.morvex.open.dlsdk.TrovDownloadAPI;
+import com.morvex.open.dlsdk.session.EngineSession;
 import java.io.IOException;
 import java.lang.module.ModuleDescriptor;
 import java.lang.module.ResolvedModule;
@@ -21,7 +22,8 @@ import java.util.stream.Stream;
  * The application of the module tests: {@code ModuleApp WHERE} points the natives cache at a new folder,
  * makes one call through the library, and checks that the library and the engine it mapped are the
  * copies in that folder (taken from the natives it was given, not from a folder of java.library.path)
- * and that the API and its natives came from WHERE:
+ * and that the API and its natives came from WHERE; then runs the hosts' EngineSession, through the API
+ * and through its client layer, whose package the API's module must export:
  *
  * <ul>
  *   <li>{@code module-path}: the API an explicit module, its natives module resolved beside it from a jar;
@@ -65,6 +67,10 @@ public final class ModuleApp {
             String from = whereFrom();
             System.out.println("module-app: from " + from);
             if (!from.equals(args[0])) wrong.add("the API and its natives came from " + from + ", not " + args[0]);
+
+            String session = EngineSession.run("/module-app");
+            for (String line : session.split("\n")) System.out.println("module-app: session: " + line);
+            if (!EngineSession.ok(session)) wrong.add("the session through the API and its client layer went wrong");
         } finally {
             try (Stream<Path> files = Files.walk(cache)) {
                 files.sorted(Comparator.reverseOrder()).forEach(p -> p.toFile().delete());

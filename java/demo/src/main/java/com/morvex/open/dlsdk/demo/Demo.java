@@ -8,40 +8,76 @@ import com.morvex.open.dlsdk.P2spTaskParam;
 import com.morvex.open.dlsdk.StringHolder;
 import com.morvex.open.dlsdk.TaskState;
 import com.morvex.open.dlsdk.TrovDownloadAPI;
+import com.morvex.open.dlsdk.client.Engine;
+import com.morvex.open.dlsdk.client.EngineException;
+import com.morvex.open.dlsdk.client.Task;
+import com.morvex.open.dlsdk.client.TaskFailedException;
+import com.morvex.open.dlsdk.client.TaskListener;
+import com.morvex.open.dlsdk.client.TaskStatus;
+import com.morvex.open.dlsdk.client.TaskWatch;
 import java.io.File;
+import java.time.Duration;
+import java.util.Arrays;
 import java.util.Locale;
-import java.util.concurrent.TimeUnit;
+import java.util.concurrent.TimeoutException;
 
 /**
- * Walks through the API against the engine next to the library: starts it, reads its version, logs in,
- * changes the five settings, downloads one file with a live progress bar, reads the task's information
- * and the finished list, deletes the task and shuts the engine down.
+ * Walks through the API against the engine next to the library, in two parts.
  *
- * <p>Exit status: 0 when everything went as expected, 1 when a call failed, 2 when the download did not
- * finish in time.
+ * <p>First through the client layer ({@code com.morvex.open.dlsdk.client}): opens the engine, logs in,
+ * changes the five settings, downloads one file with a live progress bar drawn by a watch's listener,
+ * reads the task's information and the finished list, and closes the engine.
+ *
+ * <p>Then every method of {@code TrovDownloadAPI} itself, each call printed with its result code: the
+ * version, init (the engine keeps the tasks of the first part), login, the settings, the lists, the
+ * finished task's state and information, a second task created, started, read, stopped, and both
+ * deleted, and uninit.
+ *
+ * <p>Exit status: 0 when everything went as expected, 1 when a call or the download failed, 2 when the
+ * download did not finish in time.
  */
 public final class Demo {
-    // State codes of the engine shipped with this demo (the stand-in engine).
+    // State codes of the engine shipped with this demo (the stand-in engine): the layer interprets none.
     private static final int STATE_WAITING = 0;
     private static final int STATE_RUNNING = 1;
     private static final int STATE_STOPPED = 2;
     private static final int STATE_FINISHED = 3;
     private static final int STATE_FAILED = 4;
 
-    private static final long POLL_MILLIS = 100;
-    private static final long GIVE_UP_SECONDS = 15;
+    private static final Duration POLL_INTERVAL = Duration.ofMillis(100);
+    private static final Duration GIVE_UP = Duration.ofSeconds(15);
     private static final int BAR_WIDTH = 30;
 
-    /** A call that returned something other than success, or a download that failed. */
+    /** A raw call that returned something other than success. */
     private static final class CallFailed extends Exception {
         private static final long serialVersionUID = 1L;
 
-        CallFailed(String message) {
-            super(message);
+        CallFailed(String call, int code) {
+            super(call + " failed with code " + code);
+        }
+    }
+
+    /**
+     * Draws a task's progress on one line, redrawn for every state the watch delivers, until {@link #end}
+     * draws the final one: a state still on its way from the poller's thread then draws nothing.
+     */
+    private static final class ProgressBar implements TaskListener {
+        private boolean ended;
+
+        @Override
+        public synchronized void onStatus(Task task, TaskStatus s) {
+            if (!ended) draw(s);
         }
 
-        CallFailed(String call, int code) {
-            this(call + " failed with code " + code);
+        synchronized void end(TaskStatus last) {
+            ended = true;
+            draw(last);
+            System.out.println();
+        }
+
+        private static void draw(TaskStatus s) {
+            System.out.print("\r" + progressLine(s.downloadedSize(), s.totalSize(), s.speed(), s.stateCode()));
+            System.out.flush();
         }
     }
 
@@ -56,7 +92,7 @@ public final class Demo {
         int status;
         try {
             status = run();
-        } catch (CallFailed e) {
+        } catch (CallFailed | EngineException | TaskFailedException e) {
             System.out.println();
             System.err.println("demo: " + e.getMessage());
             status = 1;
@@ -70,58 +106,107 @@ public final class Demo {
 
     private static int run() throws CallFailed, InterruptedException {
         File work = new File(System.getProperty("java.io.tmpdir"), "trov-demo");
+        // save_tasks = 1: the tasks of the first part are still there when the second part's init runs.
+        InitParam init = new InitParam("com.morvex.demo", "1.0.0", new File(work, "pelorn.cfg").getPath(), 1);
+        if (!download(init, work)) {
+            System.err.println("demo: the download did not finish within " + GIVE_UP.getSeconds() + " s");
+            return 2;
+        }
+        everyRawCall(init, work);
+        System.out.println();
+        System.out.println("Done.");
+        return 0;
+    }
 
-        heading("Engine");
+    /** The first part: a download through the client layer. Returns whether it finished in time. */
+    private static boolean download(InitParam init, File work) throws InterruptedException {
+        heading("Through the client layer");
+        say("Engine.version()", Engine.version());
+        try (Engine engine = Engine.open(init, POLL_INTERVAL)) {
+            say("Engine.open(" + quoted(init.appId) + ", " + quoted(init.appVersion) + ", saveTasks=1)", "open");
+            say("login(\"demo-user\")", quoted(engine.login("demo-user")));
+            engine.setConcurrentTaskCount(3);
+            engine.setDownloadSpeedLimit(12288);
+            engine.setUploadSpeedLimit(1024);
+            engine.setUploadSwitch(1);
+            engine.setDynamicLinkAcceleration(true);
+            say("the five settings", "3 tasks, 12288 KiB/s down, 1024 KiB/s up, upload on, acceleration on");
+
+            String url = "https://downloads.example.com/media/sample-video.mp4";
+            Task task = engine.createTask(work.getPath(), "sample-video.mp4", url);
+            say("createTask(" + quoted(url) + ")", "task " + hexId(task.id()));
+            task.start();
+            say("start()", "");
+
+            // The bar is drawn on the poller's own thread (a line of text takes no time); the engine's
+            // state "failed" ends the watch exceptionally.
+            ProgressBar bar = new ProgressBar();
+            TaskWatch watch = task.watch(bar, Runnable::run, s -> s.stateCode() == STATE_FAILED);
+            TaskStatus done;
+            try {
+                done = watch.await(GIVE_UP);
+            } catch (TimeoutException e) {
+                watch.cancel();
+                bar.end(task.status());
+                task.stop();
+                say("stop()", "giving up");
+                return false;
+            }
+            bar.end(done);
+
+            say("url()", task.url());
+            say("savePath()", task.savePath());
+            say("saveName()", task.saveName());
+            say("traffic()", task.traffic().toString());
+            say("finishedTasks()", engine.finishedTasks().toString());
+            say("unfinishedTasks()", engine.unfinishedTasks().toString());
+        }
+        say("close()", "");
+        return true;
+    }
+
+    /** The second part: every method of TrovDownloadAPI, on the task of the first part and a new one. */
+    private static void everyRawCall(InitParam init, File work) throws CallFailed {
+        heading("Every call of TrovDownloadAPI, with its result code");
         StringHolder version = new StringHolder();
         check("version()", TrovDownloadAPI.version(version), quoted(version.value));
-        InitParam initParam = new InitParam("com.morvex.demo", "1.0.0",
-                                            new File(work, "pelorn.cfg").getPath(), 0);
-        check("init(" + quoted(initParam.appId) + ", " + quoted(initParam.appVersion) + ", saveTasks=0)",
-              TrovDownloadAPI.init(initParam), "");
-        boolean finished = false;
+        check("init(" + quoted(init.appId) + ", " + quoted(init.appVersion) + ", saveTasks=1)",
+              TrovDownloadAPI.init(init), "");
         int uninitCode;
         try {
             StringHolder answer = new StringHolder();
             check("login(\"demo-user\")", TrovDownloadAPI.login("demo-user", answer), quoted(answer.value));
-
-            heading("Settings");
             check("setConcurrentTaskCount(3)", TrovDownloadAPI.setConcurrentTaskCount(3), "");
             check("setDownloadSpeedLimit(12288 KiB/s)", TrovDownloadAPI.setDownloadSpeedLimit(12288), "");
             check("setUploadSpeedLimit(1024 KiB/s)", TrovDownloadAPI.setUploadSpeedLimit(1024), "");
             check("setUploadSwitch(1)", TrovDownloadAPI.setUploadSwitch(1), "");
             check("setDynamicLinkAcceleration(true)", TrovDownloadAPI.setDynamicLinkAcceleration(true), "");
 
-            heading("Download");
-            String url = "https://downloads.example.com/media/sample-video.mp4";
-            P2spTaskParam taskParam = new P2spTaskParam(work.getPath(), "sample-video.mp4", url);
-            LongHolder taskId = new LongHolder();
-            check("createP2spTask(\"" + taskParam.url + "\")",
-                  TrovDownloadAPI.createP2spTask(taskParam, taskId), "task " + hexId(taskId.value));
-            long id = taskId.value;
-            check("startTask(" + hexId(id) + ")", TrovDownloadAPI.startTask(id), "");
-
-            finished = follow(id);
-
-            heading("Task information");
-            String[] keys = {TrovDownloadAPI.INFO_KEY_URL, TrovDownloadAPI.INFO_KEY_SAVE_PATH,
-                             TrovDownloadAPI.INFO_KEY_SAVE_NAME, TrovDownloadAPI.INFO_KEY_TRAFFIC};
-            for (String key : keys) {
-                StringHolder info = new StringHolder();
-                check("getTaskInfo(" + hexId(id) + ", \"" + key + "\")",
-                      TrovDownloadAPI.getTaskInfo(id, key, info), info.value);
+            long[] finished = list("getFinishedTask", true);
+            for (long id : finished) {
+                state(id);
+                String[] keys = {TrovDownloadAPI.INFO_KEY_URL, TrovDownloadAPI.INFO_KEY_SAVE_PATH,
+                                 TrovDownloadAPI.INFO_KEY_SAVE_NAME, TrovDownloadAPI.INFO_KEY_TRAFFIC};
+                for (String key : keys) {
+                    StringHolder info = new StringHolder();
+                    check("getTaskInfo(" + hexId(id) + ", \"" + key + "\")",
+                          TrovDownloadAPI.getTaskInfo(id, key, info), info.value);
+                }
             }
 
-            heading("Task lists");
-            IntHolder count = new IntHolder();
-            check("getFinishedTask(null)", TrovDownloadAPI.getFinishedTask(null, count),
-                  count.value + " finished");
-            long[] ids = new long[count.value];
-            check("getFinishedTask(long[" + ids.length + "])", TrovDownloadAPI.getFinishedTask(ids, count),
-                  idList(ids, count.value));
-            check("getUnfinishedTask(null)", TrovDownloadAPI.getUnfinishedTask(null, count),
-                  count.value + " unfinished");
+            String url = "https://downloads.example.com/media/second-video.mp4";
+            P2spTaskParam taskParam = new P2spTaskParam(work.getPath(), "second-video.mp4", url);
+            LongHolder taskId = new LongHolder();
+            check("createP2spTask(" + quoted(taskParam.url) + ")", TrovDownloadAPI.createP2spTask(taskParam, taskId),
+                  "task " + hexId(taskId.value));
+            long id = taskId.value;
+            check("startTask(" + hexId(id) + ")", TrovDownloadAPI.startTask(id), "");
+            list("getUnfinishedTask", false);
+            state(id);
+            check("stopTask(" + hexId(id) + ")", TrovDownloadAPI.stopTask(id), "");
+            state(id);
 
-            heading("Clean-up");
+            for (long done : finished) check("deleteTask(" + hexId(done) + ", true)", TrovDownloadAPI.deleteTask(done, true), "");
             check("deleteTask(" + hexId(id) + ", true)", TrovDownloadAPI.deleteTask(id, true), "");
         } finally {
             // Shut down on every path once init has succeeded.
@@ -129,48 +214,33 @@ public final class Demo {
             printCall("uninit()", uninitCode, "");
         }
         if (uninitCode != TrovDownloadAPI.OK) throw new CallFailed("uninit()", uninitCode);
-        if (!finished) {
-            System.err.println("demo: the download did not finish within " + GIVE_UP_SECONDS + " s");
-            return 2;
-        }
-        System.out.println();
-        System.out.println("Done.");
-        return 0;
     }
 
-    /** Polls the task and draws its progress until it finishes, fails, or time runs out. */
-    private static boolean follow(long id) throws CallFailed, InterruptedException {
-        TaskState state = new TaskState();
-        long giveUpAt = System.nanoTime() + TimeUnit.SECONDS.toNanos(GIVE_UP_SECONDS);
-        while (true) {
-            int code = TrovDownloadAPI.getTaskState(id, state);
-            if (code != TrovDownloadAPI.OK) throw new CallFailed("getTaskState(" + hexId(id) + ")", code);
-            System.out.print("\r" + progressLine(state));
-            System.out.flush();
-            if (state.stateCode == STATE_FINISHED) {
-                System.out.println();
-                return true;
-            }
-            if (state.stateCode == STATE_FAILED) {
-                System.out.println();
-                throw new CallFailed("task " + hexId(id) + " failed with task error " + state.taskErrCode);
-            }
-            if (System.nanoTime() - giveUpAt > 0) {
-                System.out.println();
-                check("stopTask(" + hexId(id) + ")", TrovDownloadAPI.stopTask(id), "giving up");
-                return false;
-            }
-            Thread.sleep(POLL_MILLIS);
-        }
+    /** The finished or unfinished list the raw way: the count first, then the ids. */
+    private static long[] list(String name, boolean finishedList) throws CallFailed {
+        IntHolder count = new IntHolder();
+        int code = finishedList ? TrovDownloadAPI.getFinishedTask(null, count)
+                                : TrovDownloadAPI.getUnfinishedTask(null, count);
+        check(name + "(null)", code, count.value + (finishedList ? " finished" : " unfinished"));
+        long[] ids = new long[count.value];
+        code = finishedList ? TrovDownloadAPI.getFinishedTask(ids, count) : TrovDownloadAPI.getUnfinishedTask(ids, count);
+        check(name + "(long[" + ids.length + "])", code, idList(ids, count.value));
+        // A task that appeared between the two calls is left out here: the layer's lists ask again.
+        return Arrays.copyOf(ids, Math.min(count.value, ids.length));
     }
 
-    private static String progressLine(TaskState s) {
-        double fraction = s.totalSize > 0 ? Math.min(1.0, (double) s.downloadedSize / s.totalSize) : 0.0;
+    private static void state(long id) throws CallFailed {
+        TaskState s = new TaskState();
+        check("getTaskState(" + hexId(id) + ")", TrovDownloadAPI.getTaskState(id, s), "");
+        System.out.println("    " + progressLine(s.downloadedSize, s.totalSize, s.speed, s.stateCode).trim());
+    }
+
+    private static String progressLine(long downloaded, long total, long speed, int stateCode) {
+        double fraction = total > 0 ? Math.min(1.0, (double) downloaded / total) : 0.0;
         int filled = (int) Math.round(fraction * BAR_WIDTH);
         String bar = "#".repeat(filled) + ".".repeat(BAR_WIDTH - filled);
         String line = String.format(Locale.ROOT, "  [%s] %5.1f%%  %9s / %-9s  %11s  %s", bar, fraction * 100,
-                                    size(s.downloadedSize), size(s.totalSize), size(s.speed) + "/s",
-                                    stateName(s.stateCode));
+                                    size(downloaded), size(total), size(speed) + "/s", stateName(stateCode));
         return line + "   "; // covers the tail of a longer previous line
     }
 
@@ -208,7 +278,12 @@ public final class Demo {
         System.out.println(title);
     }
 
-    /** Prints the call and its result; a result other than success ends the demo. */
+    /** Prints a layer call and what it gave. */
+    private static void say(String call, String result) {
+        System.out.println(result.isEmpty() ? "  " + call : String.format(Locale.ROOT, "  %-58s    %s", call, result));
+    }
+
+    /** Prints a raw call and its result; a result other than success ends the demo. */
     private static void check(String call, int code, String detail) throws CallFailed {
         printCall(call, code, code == TrovDownloadAPI.OK ? detail : "");
         if (code != TrovDownloadAPI.OK) throw new CallFailed(call, code);
