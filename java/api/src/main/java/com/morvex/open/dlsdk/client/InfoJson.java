@@ -60,9 +60,15 @@ final class InfoJson {
         return new Traffic(n[1], n[2], n[3], n[0]);
     }
 
+    /** A member's name, matched in place (the library writes its names without escapes), and its colon. */
     private void name(String expected) {
         int start = at;
-        if (!string().equals(expected)) throw refused(start, "a member other than \"" + expected + "\"");
+        int close = at + 1 + expected.length();
+        if (close >= text.length() || text.charAt(at) != '"' || text.charAt(close) != '"'
+                || !text.regionMatches(at + 1, expected, 0, expected.length())) {
+            throw refused(start, "a member other than \"" + expected + "\"");
+        }
+        at = close + 1;
         expect(':');
     }
 
@@ -139,6 +145,11 @@ final class InfoJson {
         int digits = at - start;
         if (digits == 0) throw refused(start, "a value other than an unsigned number");
         if (digits > 1 && text.charAt(start) == '0') throw refused(start, "a number with a leading zero");
+        if (digits <= 18) {  // below 10^18: no overflow
+            long value = 0;
+            for (int i = start; i < at; i++) value = value * 10 + (text.charAt(i) - '0');
+            return value;
+        }
         try {
             return Long.parseUnsignedLong(text.substring(start, at));
         } catch (NumberFormatException e) {
