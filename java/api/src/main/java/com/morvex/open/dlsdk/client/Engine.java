@@ -8,6 +8,7 @@ import com.morvex.open.dlsdk.P2spTaskParam;
 import com.morvex.open.dlsdk.StringHolder;
 import com.morvex.open.dlsdk.TrovDownloadAPI;
 import java.time.Duration;
+import java.util.ArrayList;
 import java.util.List;
 import java.util.Objects;
 import java.util.concurrent.atomic.AtomicBoolean;
@@ -48,8 +49,7 @@ public final class Engine implements AutoCloseable {
     private static Engine current;  // guarded by OPENING: the open handle, until its uninit returned
     private static final AtomicInteger HANDLES = new AtomicInteger();
 
-    private final AtomicBoolean closing = new AtomicBoolean();
-    private volatile boolean closed;
+    private final AtomicBoolean closed = new AtomicBoolean();
     private final AtomicInteger callsInside = new AtomicInteger();
     private final Poller poller;
 
@@ -270,7 +270,7 @@ public final class Engine implements AutoCloseable {
         } finally {
             exit();
         }
-        List<Task> tasks = new java.util.ArrayList<>(count.value);
+        List<Task> tasks = new ArrayList<>(count.value);
         for (int i = 0; i < count.value; i++) tasks.add(new Task(this, ids[i]));
         return tasks;
     }
@@ -281,7 +281,7 @@ public final class Engine implements AutoCloseable {
      * @return whether it is open
      */
     public boolean isOpen() {
-        return !closed;
+        return !closed.get();
     }
 
     /**
@@ -292,8 +292,7 @@ public final class Engine implements AutoCloseable {
      */
     @Override
     public void close() {
-        if (!closing.compareAndSet(false, true)) return;
-        closed = true;
+        if (!closed.compareAndSet(false, true)) return;
         Poller.Stopped stopped = poller.stop();
         while (callsInside.get() != 0) LockSupport.parkNanos(20_000L);
         int result;
@@ -318,7 +317,7 @@ public final class Engine implements AutoCloseable {
     /** Lets a call into the engine unless the handle is closed; false when closed (nothing to exit then). */
     boolean tryEnter() {
         callsInside.incrementAndGet();
-        if (closed) {
+        if (closed.get()) {
             exit();
             return false;
         }
@@ -330,7 +329,7 @@ public final class Engine implements AutoCloseable {
     }
 
     void ensureOpen() {
-        if (closed) throw closedException();
+        if (closed.get()) throw closedException();
     }
 
     private static IllegalStateException closedException() {

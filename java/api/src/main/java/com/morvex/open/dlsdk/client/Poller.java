@@ -219,7 +219,7 @@ final class Poller implements Runnable {
                 readId = id;
             }
             if (result != TrovDownloadAPI.OK) {
-                watch.fail(EngineException.of(result, "getTaskState", "task " + id), true);
+                watch.fail(Task.failure(result, "getTaskState", id), true);
                 continue;
             }
             try {

@@ -220,7 +220,12 @@ public final class Task {
     }
 
     private void check(int result, String call) {
-        if (result != TrovDownloadAPI.OK) throw EngineException.of(result, call, "task " + id);
+        if (result != TrovDownloadAPI.OK) throw failure(result, call, id);
+    }
+
+    /** The exception of a call on task ID that returned RESULT, naming the task. */
+    static EngineException failure(int result, String call, long id) {
+        return EngineException.of(result, call, "task " + id);
     }
 
     @Override
