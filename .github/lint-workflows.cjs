@@ -131,6 +131,7 @@ const posixTools = new Set([
   "sed", "awk", "tr", "sort", "uniq", "cut", "wc", "diff", "cmp", "find", "xargs", "dirname", "basename",
   "realpath", "readlink", "sha256sum", "md5sum", "tar", "unzip", "gzip", "du", "df", "stat", "file", "od",
 ]);
+const posixRoot = /^\/([a-z]|tmp|usr|home|etc|opt|var|bin|dev|proc|mingw32|mingw64)\//;
 const shellWords = new Set(["if", "then", "else", "elif", "fi", "do", "done", "while", "until", "!", "{", "}", "time"]);
 
 // The commands of a script: "\" continuations joined, each $(...) taken out as a command of its own
@@ -183,7 +184,8 @@ function commandsOf(script) {
 
 // The words of SCRIPT that hand a Windows program a POSIX path: after the command's assignments,
 // redirections and the shell's keywords, every argument of a command that is not a POSIX tool, whose
-// value (or the part after its first '=', as in -DNAME=VALUE) starts with $PWD or with /x/.
+// value (or the part after its first '=', as in -DNAME=VALUE) starts with $PWD, a drive's folder (/d/)
+// or a folder of Git for Windows' root (/tmp/, /usr/, ...); an option such as /Iinclude/ is none.
 function posixPathsToWindows(script) {
   const found = [];
   for (const words of commandsOf(script)) {
@@ -193,7 +195,7 @@ function posixPathsToWindows(script) {
     for (const arg of words.slice(i + 1)) {
       if (/^[0-9]*[<>]/.test(arg)) continue;
       const value = arg.includes("=") ? arg.slice(arg.indexOf("=") + 1) : arg;
-      if ([arg, value].some((v) => /^\$(PWD\b|\{PWD\})/.test(v) || /^\/[^/\s]+\//.test(v))) {
+      if ([arg, value].some((v) => /^\$(PWD\b|\{PWD\})/.test(v) || posixRoot.test(v))) {
         found.push(`${words[i]} ... ${arg}`);
       }
     }

@@ -29,7 +29,8 @@ expected='10 is not pinned
 43 POSIX path: cmake ... -DJNI_PELORN_JUNIT_JAR=$PWD/hosted/java/junit-console-java8.jar
 48 POSIX path: sh ... -Djava.library.path=$PWD/hosted/lib
 48 POSIX path: ctest ... --test-dir=/d/a/build
-65 POSIX path: cmake ... -DROOT=$PWD/hosted/include'
+48 POSIX path: java ... /tmp/tool.jar
+67 POSIX path: cmake ... -DROOT=$PWD/hosted/include'
 got=$(echo "$out" | sed -n \
     -e 's/^.*step at line \([0-9]*\): .*\(is not pinned\|has a pipe but runs without shell: bash\|cygpath -w keeps a relative path relative\|calls w, wpath or m without sourcing\).*$/\1 \2/p' \
     -e 's/^.*step at line \([0-9]*\): hands a Windows program a POSIX path with path conversion off (MSYS_NO_PATHCONV): \(.*\): use w, wpath or m .*$/\1 POSIX path: \2/p')
