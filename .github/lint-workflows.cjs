@@ -14,7 +14,13 @@
 //     defaults or the workflow's, which then starts it with -eo pipefail (a pipe fails with any of its
 //     commands; without shell: bash it fails only with its last);
 //   - Windows paths are made by .github/windows-paths.sh (absolute ones): no step converts with
-//     cygpath -w alone, which keeps a relative path relative, and a step calling w or wpath sources it.
+//     cygpath -w alone, which keeps a relative path relative, and a step calling w, wpath or m sources it;
+//   - in a Windows job that turns Git for Windows' path conversion off (MSYS_NO_PATHCONV in the env of
+//     the workflow, the job or the step), no command other than the shell's own and Git for Windows'
+//     tools (cd, cp, grep, sed, cygpath...: they read POSIX paths) is handed a path starting with $PWD
+//     or with '/' (/d/a/...): a Windows program would take it as it stands, D:\d\a\... on the current
+//     drive. Arguments of $(...) are looked at as commands of their own; a variable assignment (PATH,
+//     which Git for Windows converts for the programs it starts anyway) is no argument.
 //
 // usage: node .github/lint-workflows.cjs [--own-rules-only] [WORKFLOW...]
 //        (default: every workflow of the clone; --own-rules-only: the project's rules alone, without
@@ -49,13 +55,15 @@ function knownLabels(file) {
 
 // The steps of a workflow as its text gives them, in the form this project writes: jobs under "jobs:"
 // indented by two, steps as "- " items under a job's "steps:"; each step with its keys' values (a block
-// scalar's lines joined), its line, and the shell its job's or the workflow's defaults give.
+// scalar's lines joined), its line, the shell its job's or the workflow's defaults give, and whether it
+// runs on Windows with path conversion off (MSYS_NO_PATHCONV in the env of the workflow, job or step).
 function stepsOf(text) {
   const lines = text.split("\n");
   const indent = (l) => l.length - l.trimStart().length;
   const steps = [];
-  const jobShells = {};
-  let workflowShell = null, job = null, step = null, stepIndent = -1, blockKey = null, blockIndent = -1;
+  const jobShells = {}, jobRunners = {}, jobNoConversion = {};
+  let workflowShell = null, workflowNoConversion = false;
+  let job = null, step = null, stepIndent = -1, blockKey = null, blockIndent = -1;
   let section = [];  // the keys above the current line, by indentation
   for (let i = 0; i < lines.length; i++) {
     const raw = lines[i];
@@ -88,6 +96,13 @@ function stepsOf(text) {
     if (path === "defaults.run.shell") workflowShell = value.replace(/\s+#.*$/, "");
     if (keyIndent === 2 && section[0].key === "jobs") job = key;
     if (job && /^jobs\.[^.]+\.defaults\.run\.shell$/.test(path)) jobShells[job] = value.replace(/\s+#.*$/, "");
+    if (job && /^jobs\.[^.]+\.runs-on$/.test(path)) jobRunners[job] = value;
+    // Git for Windows converts no argument while the variable is set, whatever its value.
+    if (key === "MSYS_NO_PATHCONV" && section.length >= 2 && section[section.length - 2].key === "env") {
+      if (path === "env.MSYS_NO_PATHCONV") workflowNoConversion = true;
+      else if (step && keyIndent === stepIndent + 4) step.noConversion = true;
+      else if (job && /^jobs\.[^.]+\.env\.MSYS_NO_PATHCONV$/.test(path)) jobNoConversion[job] = true;
+    }
     if (step && keyIndent === stepIndent + 2) {
       if (/^[|>][-+]?$/.test(value)) {
         step[key] = "";
@@ -98,7 +113,94 @@ function stepsOf(text) {
       }
     }
   }
-  return steps.map((s) => ({ ...s, shell: s.shell || jobShells[s.job] || workflowShell }));
+  return steps.map((s) => ({
+    ...s,
+    shell: s.shell || jobShells[s.job] || workflowShell,
+    noConversion: /windows/i.test(jobRunners[s.job] || "") &&
+                  Boolean(s.noConversion || jobNoConversion[s.job] || workflowNoConversion),
+  }));
+}
+
+// Commands that read POSIX paths themselves: the shell's own and Git for Windows' tools. Any other
+// command (cmake, ctest, java, and sh or env, which hand their arguments on) is taken for a Windows
+// program.
+const posixTools = new Set([
+  ".", "source", "cd", "pushd", "popd", "echo", "printf", "test", "[", "[[", "export", "local", "set", "unset",
+  "eval", "exit", "return", "read", "shift", "trap", "true", "false", ":", "cygpath", "w", "wpath", "m",
+  "ls", "cp", "mv", "rm", "mkdir", "rmdir", "ln", "touch", "chmod", "cat", "tee", "head", "tail", "grep",
+  "sed", "awk", "tr", "sort", "uniq", "cut", "wc", "diff", "cmp", "find", "xargs", "dirname", "basename",
+  "realpath", "readlink", "sha256sum", "md5sum", "tar", "unzip", "gzip", "du", "df", "stat", "file", "od",
+]);
+const posixRoot = /^\/([a-z]|tmp|usr|home|etc|opt|var|bin|dev|proc|mingw32|mingw64)\//;
+const shellWords = new Set(["if", "then", "else", "elif", "fi", "do", "done", "while", "until", "!", "{", "}", "time"]);
+
+// The commands of a script: "\" continuations joined, each $(...) taken out as a command of its own
+// (left as a word in its place), then split at ; & | ( ) and line ends outside quotes. Each command as
+// its words, quotes removed.
+function commandsOf(script) {
+  const commands = [];
+  const pending = [script.replace(/\\\n/g, " ")];
+  while (pending.length > 0) {
+    let text = pending.pop();
+    // The innermost $(...) first, so that each comes out whole.
+    let m;
+    while ((m = /\$\(([^()]*)\)/.exec(text)) !== null) {
+      pending.push(m[1]);
+      text = text.slice(0, m.index) + "SUBSTITUTED" + text.slice(m.index + m[0].length);
+    }
+    let words = [], word = null, quote = null;
+    const end = () => {
+      if (word !== null) words.push(word);
+      word = null;
+    };
+    const endCommand = () => {
+      end();
+      if (words.length > 0) commands.push(words);
+      words = [];
+    };
+    for (let i = 0; i < text.length; i++) {
+      const c = text[i];
+      if (quote) {
+        if (c === quote) quote = null;
+        else word += c;
+      } else if (c === "'" || c === '"') {
+        quote = c;
+        word = word || "";
+      } else if (c === "#" && word === null) {
+        while (i < text.length && text[i] !== "\n") i++;
+        endCommand();
+      } else if (/[;&|()\n]/.test(c)) {
+        endCommand();
+      } else if (/\s/.test(c)) {
+        end();
+      } else {
+        word = (word || "") + c;
+      }
+    }
+    endCommand();
+  }
+  return commands;
+}
+
+// The words of SCRIPT that hand a Windows program a POSIX path: after the command's assignments,
+// redirections and the shell's keywords, every argument of a command that is not a POSIX tool, whose
+// value (or the part after its first '=', as in -DNAME=VALUE) starts with $PWD, a drive's folder (/d/)
+// or a folder of Git for Windows' root (/tmp/, /usr/, ...); an option such as /Iinclude/ is none.
+function posixPathsToWindows(script) {
+  const found = [];
+  for (const words of commandsOf(script)) {
+    let i = 0;
+    while (i < words.length && (shellWords.has(words[i]) || /^[A-Za-z_][A-Za-z0-9_]*=/.test(words[i]))) i++;
+    if (i >= words.length || ["for", "case", "function"].includes(words[i]) || posixTools.has(words[i])) continue;
+    for (const arg of words.slice(i + 1)) {
+      if (/^[0-9]*[<>]/.test(arg)) continue;
+      const value = arg.includes("=") ? arg.slice(arg.indexOf("=") + 1) : arg;
+      if ([arg, value].some((v) => /^\$(PWD\b|\{PWD\})/.test(v) || posixRoot.test(v))) {
+        found.push(`${words[i]} ... ${arg}`);
+      }
+    }
+  }
+  return found;
 }
 
 // The project's own rules (see the top of this file): findings as { line, message }.
@@ -118,8 +220,13 @@ function ownFindings(text) {
     if (/cygpath\s+-w\b/.test(step.run)) {
       findings.push({ line: step.line, message: `${where}: cygpath -w keeps a relative path relative: use w or wpath of .github/windows-paths.sh` });
     }
-    if (/(^|[\s(;|&])(w|wpath) /m.test(step.run) && !/^\s*\. \.github\/windows-paths\.sh\s*$/m.test(step.run)) {
-      findings.push({ line: step.line, message: `${where}: calls w or wpath without sourcing .github/windows-paths.sh` });
+    if (/(^|[\s(;|&])(w|wpath|m) /m.test(step.run) && !/^\s*\. \.github\/windows-paths\.sh\s*$/m.test(step.run)) {
+      findings.push({ line: step.line, message: `${where}: calls w, wpath or m without sourcing .github/windows-paths.sh` });
+    }
+    if (step.noConversion) {
+      for (const passed of posixPathsToWindows(step.run)) {
+        findings.push({ line: step.line, message: `${where}: hands a Windows program a POSIX path with path conversion off (MSYS_NO_PATHCONV): ${passed}: use w, wpath or m of .github/windows-paths.sh` });
+      }
     }
   }
   return findings;

@@ -4,9 +4,16 @@
 #                   keeps a relative path relative, which a JVM started in another folder (the loading
 #                   tests' children) would look for there.
 #   wpath PATH...   the PATHs as w gives them, joined with ';': a Windows JVM's class path.
-# tests/hosted/check_windows_paths.sh checks both against a stand-in of cygpath.
+#   m PATH          PATH as CMake on Windows takes it: absolute, with its drive and forward slashes
+#                   (cygpath -am). With MSYS_NO_PATHCONV set, bash hands a Windows program every
+#                   argument as written: "$PWD/x" (/d/a/...) would reach it as D:\d\a\..., a folder that
+#                   is not there.
+# tests/hosted/check_windows_paths.sh checks them against a stand-in of cygpath.
 w() {
     cygpath -aw "$1"
+}
+m() {
+    cygpath -am "$1"
 }
 wpath() {
     local joined='' path converted

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assertions.fail;
 
+import com.morvex.open.dlsdk.testing.ProcessFacts;
 import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
@@ -32,6 +33,7 @@ import java.util.List;
 import java.util.Map;
 import java.util.Properties;
 import java.util.TreeMap;
+import java.util.TreeSet;
 import java.util.regex.Pattern;
 import java.util.zip.ZipEntry;
 import java.util.zip.ZipFile;
@@ -230,13 +232,29 @@ final class ClassPathChild {
             }
         }
 
-        /** Loaded, the call made through it answered, the library and the engine mapped from the files given. */
-        void assertLoaded(Path library, Path engine) {
+        /**
+         * Loaded, the call made through it answered, the library and the engine mapped from the files given. The
+         * cache's file of the library for a further class loader counts as the library: a hard link, which
+         * lsof may name instead of the file given, or where none could be made a copy, which Windows maps
+         * once more by its own name.
+         */
+        void assertLoaded(Path library, Path engine) throws IOException {
             assertEquals("loaded", probe.isEmpty() ? "" : probe.get(0), shown);
             assertTrue(probe.get(1).startsWith("version 0 "), shown);
             List<String> expected = Arrays.asList(real(engine.toString()), real(library.toString()));
             Collections.sort(expected);
-            assertEquals(expected, mapped, shown);
+            TreeSet<String> files = new TreeSet<String>();
+            for (String file : mapped) files.add(ofItsOwn(file, library) ? real(library.toString()) : file);
+            assertEquals(expected, new ArrayList<String>(files), shown);
+        }
+
+        /** Whether FILE is LIBRARY's file of its own for a further class loader: its link or copy (NAME-N.EXT). */
+        static boolean ofItsOwn(String file, Path library) throws IOException {
+            Path path = Paths.get(file);
+            String name = path.getFileName().toString();
+            boolean windows = ProcessFacts.OS == ProcessFacts.Os.WINDOWS;
+            return !name.equalsIgnoreCase(LIBRARY) && ProcessFacts.isNameOf(name, LIBRARY, windows)
+                && Files.isRegularFile(path) && sha256(path).equals(sha256(library));
         }
 
         /** Failed, the library not mapped, the message holding each text given. */

@@ -6,6 +6,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import com.morvex.open.dlsdk.testing.ProcessFacts;
 import java.io.BufferedReader;
 import java.io.ByteArrayOutputStream;
 import java.io.File;
@@ -30,6 +31,7 @@ import java.util.regex.Pattern;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 
 /**
@@ -301,9 +303,11 @@ class LoadingTest {
             if (c.mode.equals("two-loaders")) {
                 // The second loader's hard link in the cache is the same file: mapped once on Linux and
                 // macOS (whose lsof may name it by either link), once more by its own name on Windows.
+                // So the library is known by its identity, whatever name the system gives it.
                 String cache = canonical(root.resolve("cache")) + File.separator;
+                Path library = from.resolve(LIBRARY);
                 assertTrue(mapped.contains(expected.get(0)), shown);
-                assertTrue(mapped.stream().anyMatch(f -> named(f, LIBRARY)), shown);
+                assertTrue(mapped.stream().anyMatch(f -> sameFile(f, library)), shown);
                 assertTrue(mapped.stream().allMatch(f -> expected.contains(f) || f.startsWith(cache)), shown);
             } else {
                 assertEquals(expected, mapped.stream().sorted(LoadingTest::engineFirst).collect(Collectors.toList()),
@@ -338,6 +342,36 @@ class LoadingTest {
 
     static int engineFirst(String a, String b) {
         return Boolean.compare(!named(a, ENGINE), !named(b, ENGINE));
+    }
+
+    /** Whether FILE is the file at PATH, by whichever of its links (false where either is gone). */
+    static boolean sameFile(String file, Path path) {
+        try {
+            return Files.isSameFile(Paths.get(file), path);
+        } catch (IOException e) {
+            return false;
+        }
+    }
+
+    /**
+     * The names ProcessFacts takes for a library's: its own and the links the loader's cache makes of it for
+     * further class loaders (OtherLoaders: NAME-N.EXT), in any case on Windows; nothing else that starts so.
+     */
+    @ParameterizedTest(name = "{0} for {1} (any case: {2}): {3}")
+    @CsvSource({
+        "libjni_pelorn.so,       libjni_pelorn.so,    false, true",
+        "libjni_pelorn-2.so,     libjni_pelorn.so,    false, true",
+        "libjni_pelorn-13.dylib, libjni_pelorn.dylib, false, true",
+        "JNI_PELORN-3.DLL,       jni_pelorn.dll,      true,  true",
+        "JNI_PELORN.DLL,         jni_pelorn.dll,      false, false",
+        "libjni_pelorn-.so,      libjni_pelorn.so,    false, false",
+        "libjni_pelorn-0.so,     libjni_pelorn.so,    false, false",
+        "libjni_pelorn-2x.so,    libjni_pelorn.so,    false, false",
+        "libjni_pelorn-2.so.tmp, libjni_pelorn.so,    false, false",
+        "libjni_pelornAso,       libjni_pelorn.so,    false, false",
+        "libpelorn-2.so,         libjni_pelorn.so,    false, false"})
+    void mappedFilesTakeTheCacheLinks(String name, String wanted, boolean ignoreCase, boolean taken) {
+        assertEquals(taken, ProcessFacts.isNameOf(name, wanted, ignoreCase));
     }
 
     /** Whether FILE's name is NAME (on Windows in any case). */

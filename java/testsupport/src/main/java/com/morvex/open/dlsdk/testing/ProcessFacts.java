@@ -12,6 +12,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Locale;
 import java.util.TreeSet;
+import java.util.regex.Pattern;
 
 /**
  * What the system says of this process (tests only), each from the source of the system it runs on:
@@ -19,7 +20,9 @@ import java.util.TreeSet;
  * <ul>
  *   <li>the files of given names whose code it has mapped: Linux from /proc/self/maps (a file replaced
  *       since, with " (deleted)"), macOS from lsof, Windows from the process's module list (PowerShell;
- *       a 32-bit JVM starts the 32-bit one, which lists the 32-bit modules);
+ *       a 32-bit JVM starts the 32-bit one, which lists the 32-bit modules). A file the loader's cache
+ *       links for a further class loader (NAME-2.EXT, NAME-3.EXT, ... beside NAME.EXT) counts as one of
+ *       those names: it is the same file, and lsof names a file of several links by any of them;
  *   <li>its resident memory: Linux from /proc/self/status (VmRSS), macOS from ps (RSS), Windows from its
  *       working set (PowerShell).
  * </ul>
@@ -52,7 +55,10 @@ public final class ProcessFacts {
             : null;
     }
 
-    /** The files this process has mapped code from whose names are among NAMES (on Windows in any case). */
+    /**
+     * The files this process has mapped code from whose names are among NAMES, or the cache's link names of
+     * them (on Windows in any case).
+     */
     public static TreeSet<String> mappedFiles(String... names) throws IOException, InterruptedException {
         List<String> files;
         switch (OS) {
@@ -73,10 +79,23 @@ public final class ProcessFacts {
             String path = file.endsWith(" (deleted)") ? file.substring(0, file.length() - 10) : file;
             String name = path.substring(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
             for (String wanted : names) {
-                if (OS == Os.WINDOWS ? name.equalsIgnoreCase(wanted) : name.equals(wanted)) found.add(file);
+                if (isNameOf(name, wanted, OS == Os.WINDOWS)) found.add(file);
             }
         }
         return found;
+    }
+
+    /**
+     * Whether a file named NAME is one named WANTED: that name, or a link the loader's cache makes of it for a
+     * further class loader, WANTED with -N before its extension (in any case where IGNORE_CASE).
+     */
+    public static boolean isNameOf(String name, String wanted, boolean ignoreCase) {
+        int dot = wanted.lastIndexOf('.');
+        String stem = dot < 0 ? wanted : wanted.substring(0, dot);
+        String extension = dot < 0 ? "" : wanted.substring(dot);
+        Pattern named = Pattern.compile(Pattern.quote(stem) + "(-[1-9][0-9]*)?" + Pattern.quote(extension),
+                                        ignoreCase ? Pattern.CASE_INSENSITIVE : 0);
+        return named.matcher(name).matches();
     }
 
     /** This process's resident memory in KiB. */
