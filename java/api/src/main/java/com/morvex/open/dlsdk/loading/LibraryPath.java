@@ -30,8 +30,15 @@ final class LibraryPath {
     /** Loads from the attempt's folder, or through System.loadLibrary where it found none. */
     static void load(Attempt a) {
         File folder = a.folder;
-        File engine = folder == null ? null : new File(folder, a.engineFile);
-        a.engineBeside = engine != null && engine.isFile();
+        File beside = folder == null ? null : new File(folder, a.engineFile);
+        a.engineBeside = beside != null && beside.isFile();
+        // The engine beside the library, else the one jni_pelorn.engine names; loaded in process or
+        // through the surrogate of the library's folder (EngineFile).
+        EngineFile engine = null;
+        if (folder != null) {
+            File file = a.engineBeside ? beside : Natives.namedEngine(a, "");
+            if (file != null) engine = EngineFile.of(a, file, new File(folder, a.libraryFile), Surrogate.beside(folder));
+        }
         File library = null;
         boolean loadedElsewhere = false;
         try {
@@ -40,9 +47,9 @@ final class LibraryPath {
                 a.step("loading through System.loadLibrary(\"" + Natives.LIBRARY + "\")");
                 System.loadLibrary(Natives.LIBRARY);
             } else {
-                if (a.engineBeside) {
-                    a.loading("the engine " + engine.getAbsolutePath() + " before " + a.libraryFile, a.engineFile);
-                    Natives.loadEngine(engine.getAbsolutePath());
+                if (engine != null) {
+                    a.loading(engine.words + " before " + a.libraryFile, a.engineFile);
+                    Natives.loadEngine(engine.path);
                 }
                 library = new File(folder, a.libraryFile);
                 a.loading(library.getAbsolutePath(), a.libraryFile);

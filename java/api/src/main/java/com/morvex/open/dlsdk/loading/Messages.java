@@ -103,6 +103,31 @@ final class Messages {
         return null;
     }
 
+    /**
+     * The engine is built for another architecture than this JVM and no surrogate serves it here: what
+     * each file is and what to do. LIBRARY: what the bridge's header says it is, or null.
+     */
+    static String otherArchitecture(Attempt a, java.io.File engine, Binary header, String library, String[] surrogate) {
+        StringBuilder text = new StringBuilder(cannot(a.libraryFile)).append(": the engine ").append(engine)
+            .append(" is ").append(header.describe()).append(", and this JVM is ").append(EngineFile.jvmBits())
+            .append("-bit ").append(Platform.arch(a.platform)).append(" (").append(jvm()).append(")");
+        if (library != null) text.append("; ").append(a.libraryFile).append(" is ").append(library);
+        text.append('.').append(NL).append("A JVM loads no library of another architecture, so the engine was not loaded.")
+            .append(NL).append("What to do: ");
+        if (surrogate != null && surrogate[Platform.SURROGATE_ARCH].equals(header.arch)) {
+            String folder = surrogate[Platform.SURROGATE_FOLDER];
+            text.append("let the surrogate run the engine in a ").append(header.bits).append("-bit ").append(header.arch)
+                .append(" host process: put the folder ").append(folder).append(" (").append(a.engineFile).append(" and ")
+                .append(surrogate[Platform.SURROGATE_HOST]).append(") beside ").append(a.libraryFile)
+                .append(" in its folder of java.library.path, or ")
+                .append(Platform.nativesJar(a.platform, ApiVersion.VERSION)).append(", which holds it, on the class path");
+        } else {
+            text.append("use an engine built for ").append(Platform.arch(a.platform))
+                .append(", or a JVM of the engine's architecture with the build of the library for it");
+        }
+        return text.append('.').toString();
+    }
+
     private static String jvm() {
         String bits = System.getProperty("sun.arch.data.model");
         return System.getProperty("os.arch") + (bits == null ? "" : ", " + bits + "-bit");

@@ -76,6 +76,23 @@ public final class Natives {
     }
 
     /**
+     * The engine's file jni_pelorn.engine names, or null where it names none. WHERE: where the library was
+     * taken from, for the message.
+     *
+     * @throws UnsatisfiedLinkError when it names no file
+     */
+    static File namedEngine(Attempt a, String where) {
+        String property = System.getProperty(ENGINE_PROPERTY, "");
+        if (property.isEmpty()) return null;
+        File engine = new File(property).getAbsoluteFile();
+        if (!engine.isFile()) {
+            throw failure(Messages.cannot(a.libraryFile) + where + ":" + System.lineSeparator() + ENGINE_PROPERTY
+                              + " names " + engine + ", which is not a file.", null);
+        }
+        return engine;
+    }
+
+    /**
      * Loads the engine by its full path. The engine is loaded once per process: where another class
      * loader of this JVM has loaded it, the library binds to that one.
      */
