@@ -6,11 +6,10 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import com.morvex.open.dlsdk.testing.ChildOutput;
 import java.io.BufferedReader;
-import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.IOException;
-import java.io.InputStream;
 import java.io.StringReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryNotEmptyException;
@@ -26,7 +25,6 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
-import java.util.regex.Pattern;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -280,15 +278,9 @@ class LoadingTest {
         if (c.ldLibraryPath != null) {
             child.environment().put("LD_LIBRARY_PATH", root.resolve(c.ldLibraryPath).toString());
         }
-        Process process = child.start();
-        process.getOutputStream().close();
-        String output = new String(readAll(process.getInputStream()), StandardCharsets.UTF_8);
-        int status = process.waitFor();
-        String shown = String.join(" ", command) + "\n" + output;
-        assertEquals(0, status, shown);
-        assertFalse(CHECKER_OR_JDK_WARNING.matcher(output).find(), shown);
+        String shown = ChildOutput.run(child);
 
-        List<String> probe = lines(output).filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7))
+        List<String> probe = lines(shown).filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7))
                                  .collect(Collectors.toList());
         List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped "))
                                   .map(l -> canonical(l.substring(7))).collect(Collectors.toList());
@@ -331,10 +323,6 @@ class LoadingTest {
             }
         }
     }
-
-    /** The same checks run-jvm-tests.sh makes of the suite's own output. */
-    static final Pattern CHECKER_OR_JDK_WARNING = Pattern.compile(
-        "WARNING in native method|FATAL ERROR in native method|JNI local refs|^WARNING:|VM warning", Pattern.MULTILINE);
 
     static int engineFirst(String a, String b) {
         return Boolean.compare(!named(a, ENGINE), !named(b, ENGINE));
@@ -387,14 +375,6 @@ class LoadingTest {
     /** The lines of TEXT, as String.lines() of later JDKs splits them (\n, \r or \r\n; no empty last line). */
     static Stream<String> lines(String text) {
         return new BufferedReader(new StringReader(text)).lines();
-    }
-
-    /** Everything IN gives until its end. */
-    static byte[] readAll(InputStream in) throws IOException {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        byte[] buffer = new byte[8192];
-        for (int n; (n = in.read(buffer)) != -1;) out.write(buffer, 0, n);
-        return out.toByteArray();
     }
 
     /** The folder of java.library.path that holds both built libraries. */
