@@ -18,13 +18,7 @@ const Chain kChains[2] = {
 
 namespace {
 
-template <class F>
-void take(void* lib, const char* name, F& slot, bool required = true) {
-    slot = reinterpret_cast<F>(dlsym(lib, name));
-    if (required) {
-        EXPECT_NE(slot, nullptr) << name;
-    }
-}
+void* lookup(void* library, const char* name) { return dlsym(library, name); }
 
 void copy_file(const std::string& from, const std::string& to) {
     std::ifstream in(from, std::ios::binary);
@@ -40,39 +34,9 @@ Api load_api(const std::string& path) {
     void* lib = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(lib, nullptr) << dlerror();
     if (lib == nullptr) return a;
-    take(lib, "trov_dl_init", a.init);
-    take(lib, "trov_dl_uninit", a.uninit);
-    take(lib, "trov_dl_login", a.login);
-    take(lib, "trov_dl_version", a.version);
-    take(lib, "trov_dl_create_p2sp_task", a.create_p2sp_task);
-    take(lib, "trov_dl_start_task", a.start_task);
-    take(lib, "trov_dl_stop_task", a.stop_task);
-    take(lib, "trov_dl_delete_task", a.delete_task);
-    take(lib, "trov_dl_get_task_state", a.get_task_state);
-    take(lib, "trov_dl_get_unfinished_tasks", a.get_unfinished_tasks);
-    take(lib, "trov_dl_get_finished_tasks", a.get_finished_tasks);
-    take(lib, "trov_dl_get_task_info", a.get_task_info);
-    take(lib, "trov_dl_set_concurrent_task_count", a.set_concurrent_task_count);
-    take(lib, "trov_dl_set_download_speed_limit", a.set_download_speed_limit);
-    take(lib, "trov_dl_set_upload_speed_limit", a.set_upload_speed_limit);
-    take(lib, "trov_dl_set_upload_switch", a.set_upload_switch);
-    take(lib, "trov_dl_set_dynamic_link_acceleration", a.set_dynamic_link_acceleration);
-    take(lib, "trov_fake_begin", a.fake_begin);
-    take(lib, "trov_fake_end", a.fake_end);
-    take(lib, "trov_fake_set_result", a.fake_set_result);
-    take(lib, "trov_fake_set_output_bytes", a.fake_set_output_bytes);
-    take(lib, "trov_fake_set_output_length", a.fake_set_output_length);
-    take(lib, "trov_fake_set_output_task_id", a.fake_set_output_task_id);
-    take(lib, "trov_fake_set_output_state", a.fake_set_output_state);
-    take(lib, "trov_fake_set_output_traffic", a.fake_set_output_traffic);
-    take(lib, "trov_fake_set_output_ids", a.fake_set_output_ids);
-    take(lib, "trov_fake_call_count", a.fake_call_count);
-    take(lib, "trov_fake_last_string", a.fake_last_string);
-    take(lib, "trov_fake_last_task_id", a.fake_last_task_id);
-    take(lib, "trov_fake_last_int", a.fake_last_int);
-    take(lib, "trov_fake_last_buffer_null", a.fake_last_buffer_null);
-    take(lib, "trov_fake_last_area_zeroed", a.fake_last_area_zeroed);
-    take(lib, "jni_pelorn_surrogate_test_host_id", a.host_id, false);
+    EXPECT_TRUE(surrogate::bind_engine(lib, &lookup, a)) << path;
+    EXPECT_NE(dlsym(lib, "trov_fake_begin"), nullptr) << path;
+    a.host_id = reinterpret_cast<int64_t (*)(void)>(dlsym(lib, "jni_pelorn_surrogate_test_host_id"));
     return a;
 }
 

@@ -9,44 +9,10 @@
 
 #include <string>
 
-#include "pelorn/trov_dl.h"
-#include "pelorn_fake/test_face.h"
+#include "host/engine.h"
 
-struct Api {
-    int32_t (*init)(const trov_dl_init_param*);
-    int32_t (*uninit)(void);
-    int32_t (*login)(const char*, char*);
-    int32_t (*version)(char*, int32_t*);
-    int32_t (*create_p2sp_task)(const trov_dl_p2sp_task_param*, int64_t*);
-    int32_t (*start_task)(int64_t);
-    int32_t (*stop_task)(int64_t);
-    int32_t (*delete_task)(int64_t, int32_t);
-    int32_t (*get_task_state)(int64_t, trov_dl_task_state*);
-    int32_t (*get_unfinished_tasks)(int64_t*, int32_t*);
-    int32_t (*get_finished_tasks)(int64_t*, int32_t*);
-    int32_t (*get_task_info)(int64_t, const char*, void*, uint32_t*);
-    int32_t (*set_concurrent_task_count)(int32_t);
-    int32_t (*set_download_speed_limit)(int32_t);
-    int32_t (*set_upload_speed_limit)(int32_t);
-    int32_t (*set_upload_switch)(int32_t);
-    int32_t (*set_dynamic_link_acceleration)(int32_t);
-
-    void (*fake_begin)(void);
-    void (*fake_end)(void);
-    void (*fake_set_result)(trov_fake_fn, int32_t);
-    void (*fake_set_output_bytes)(trov_fake_fn, const void*, size_t);
-    void (*fake_set_output_length)(trov_fake_fn, int64_t);
-    void (*fake_set_output_task_id)(int64_t);
-    void (*fake_set_output_state)(const trov_dl_task_state*);
-    void (*fake_set_output_traffic)(const trov_dl_traffic_info*);
-    void (*fake_set_output_ids)(trov_fake_fn, const int64_t*, size_t);
-    int32_t (*fake_call_count)(trov_fake_fn);
-    int64_t (*fake_last_string)(trov_fake_fn, int, char*, size_t);
-    int64_t (*fake_last_task_id)(trov_fake_fn);
-    int64_t (*fake_last_int)(trov_fake_fn);
-    int32_t (*fake_last_buffer_null)(trov_fake_fn);
-    int32_t (*fake_last_area_zeroed)(trov_fake_fn);
-
+// The functions as the host binds them, and the surrogate's test hook.
+struct Api : surrogate::Engine {
     int64_t (*host_id)(void);  // surrogates only
 };
 
