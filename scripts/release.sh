@@ -149,6 +149,12 @@ for record in "${published[@]}"; do
   bundle "$platform" "$preset" "$library" "$engine"
   sbom_options+=(--natives "$platform=$stage/natives/jni_pelorn-api-$version-natives-$platform.jar"
                  --library "$platform=$stage/bundle/jni_pelorn-$version-$platform/$library")
+  read -r folder host _ use <<<"$(surrogate "$platform")" || true
+  if [ "$use" = shipped ]; then
+    for name in "$engine" "$host"; do
+      sbom_options+=(--surrogate "$platform=$stage/bundle/jni_pelorn-$version-$platform/$folder/$name")
+    done
+  fi
 done
 # The SBOM, in each bundle and in the Maven repository.
 sbom=$stage/jni_pelorn-$version.cdx.json
