@@ -105,14 +105,14 @@ bundle() {
   [ "$(wc -w <<<"$library")" = 1 ] || { echo "release: preset $2 installed no single $3 in lib/ or bin/: $library" >&2; exit 1; }
   mkdir -p "$dir"
   install -m 0755 "$stage/install/$2/$library" "$dir/"
-  local surrogate=() folder host use name file
+  local surrogate_files=() folder host use name file
   read -r folder host _ use <<<"$(surrogate "$1")" || true
   if [ "$use" = shipped ]; then
     for name in "$4" "$host"; do
       file=$(cd "$stage/install/$2" && find . -type f -path "*/$folder/$name")
       [ "$(wc -w <<<"$file")" = 1 ] || { echo "release: preset $2 installed no single $folder/$name: $file" >&2; exit 1; }
       install -D -m 0755 "$stage/install/$2/$file" "$dir/$folder/$name"
-      surrogate+=(--surrogate "$dir/$folder/$name")
+      surrogate_files+=(--surrogate "$dir/$folder/$name")
     done
     chmod 0755 "$dir/$folder"
   fi
@@ -127,7 +127,7 @@ bundle() {
   done
   chmod 0644 "$dir/README.txt" "${licence_files[@]/#/$dir/}"
   chmod 0755 "$dir"
-  natives_jar "$1" "$stage/install/$2/$library" "${surrogate[@]}"
+  natives_jar "$1" "$stage/install/$2/$library" "${surrogate_files[@]}"
 }
 
 # windows PLATFORM: whether PLATFORM is a Windows one (its archive a zip, its texts with CRLF ends).
