@@ -13,7 +13,7 @@ import com.morvex.open.dlsdk.client.Task;
 import com.morvex.open.dlsdk.client.TaskWatch;
 import com.morvex.open.dlsdk.testing.ChildOutput;
 import com.morvex.open.dlsdk.testing.FakeEngine;
-import java.io.File;
+import com.morvex.open.dlsdk.testing.ProcessFacts;
 import java.io.IOException;
 import java.lang.management.ManagementFactory;
 import java.nio.charset.StandardCharsets;
@@ -133,20 +133,35 @@ class HostDeathTest {
     /** The host processes this JVM started: its descendants running the host's file. */
     static Set<Long> hosts() throws IOException, InterruptedException {
         long self = Long.parseLong(ManagementFactory.getRuntimeMXBean().getName().split("@")[0]);
-        Set<Long> found = new TreeSet<>();
-        if (File.separatorChar == '\\') {
-            Process p = new ProcessBuilder("powershell", "-NoProfile", "-Command",
-                "Get-CimInstance Win32_Process -Filter \"ParentProcessId=" + self + " and Name='" + HOST
-                    + ".exe'\" | ForEach-Object { $_.ProcessId }").redirectErrorStream(true).start();
-            p.getOutputStream().close();
-            for (String line : new String(ChildOutput.readAll(p.getInputStream()), StandardCharsets.UTF_8)
-                                   .split("\\R")) {
-                if (line.trim().matches("[0-9]+")) found.add(Long.parseLong(line.trim()));
-            }
-            p.waitFor();
-            return found;
+        switch (ProcessFacts.OS) {
+            case LINUX:
+                return linuxHosts(self);
+            case WINDOWS:
+                return windowsHosts(self);
+            default:
+                throw new AssertionError("no list of processes here: " + ProcessFacts.OS);
         }
-        // Linux: every process's parent from /proc/<pid>/stat; the host runs directly or under an emulator.
+    }
+
+    /** Windows: the children of SELF of the host's program name. */
+    static Set<Long> windowsHosts(long self) throws IOException, InterruptedException {
+        Process p = new ProcessBuilder("powershell", "-NoProfile", "-Command",
+            "Get-CimInstance Win32_Process -Filter \"ParentProcessId=" + self + " and Name='" + HOST
+                + ".exe'\" | ForEach-Object { $_.ProcessId }").redirectErrorStream(true).start();
+        p.getOutputStream().close();
+        Set<Long> found = new TreeSet<>();
+        for (String line : new String(ChildOutput.readAll(p.getInputStream()), StandardCharsets.UTF_8).split("\\R")) {
+            if (line.trim().matches("[0-9]+")) found.add(Long.parseLong(line.trim()));
+        }
+        p.waitFor();
+        return found;
+    }
+
+    /**
+     * Linux: every process's parent from /proc/<pid>/stat; the descendants of SELF whose program is the
+     * host's file or (run by an emulator from the file the surrogate opened) that hold it open.
+     */
+    static Set<Long> linuxHosts(long self) throws IOException {
         Map<Long, Long> parents = new HashMap<>();
         try (Stream<Path> procs = Files.list(Paths.get("/proc"))) {
             procs.filter(p -> p.getFileName().toString().matches("[0-9]+")).forEach(p -> {
@@ -159,34 +174,26 @@ class HostDeathTest {
                 }
             });
         }
-        for (Map.Entry<Long, Long> e : parents.entrySet()) {
-            if (descends(e.getKey(), self, parents) && runsHost(Paths.get("/proc", e.getKey().toString()))) {
-                found.add(e.getKey());
+        Set<Long> found = new TreeSet<>();
+        for (Long pid : parents.keySet()) {
+            if (!descends(pid, self, parents)) continue;
+            Path proc = Paths.get("/proc", pid.toString());
+            List<Path> links = new ArrayList<>();
+            links.add(proc.resolve("exe"));
+            try (Stream<Path> fds = Files.list(proc.resolve("fd"))) {
+                fds.forEach(links::add);
+            } catch (IOException | RuntimeException ended) {
+                continue;
+            }
+            for (Path link : links) {
+                try {
+                    if (Files.readSymbolicLink(link).getFileName().toString().equals(HOST)) found.add(pid);
+                } catch (IOException | RuntimeException e) {
+                    // not a link to a file, or ended meanwhile
+                }
             }
         }
         return found;
-    }
-
-    /**
-     * Whether the process of PROC runs the host: its program is the host's file, or (run by an emulator
-     * from the file the surrogate opened) it holds that file open.
-     */
-    static boolean runsHost(Path proc) {
-        List<Path> links = new ArrayList<>();
-        links.add(proc.resolve("exe"));
-        try (Stream<Path> fds = Files.list(proc.resolve("fd"))) {
-            fds.forEach(links::add);
-        } catch (IOException | RuntimeException ended) {
-            return false;
-        }
-        for (Path link : links) {
-            try {
-                if (Files.readSymbolicLink(link).getFileName().toString().equals(HOST)) return true;
-            } catch (IOException | RuntimeException e) {
-                // not a link to a file, or ended meanwhile
-            }
-        }
-        return false;
     }
 
     static boolean descends(long pid, long ancestor, Map<Long, Long> parents) {
@@ -198,7 +205,7 @@ class HostDeathTest {
 
     static void kill(long pid) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
-        if (File.separatorChar == '\\') {
+        if (ProcessFacts.OS == ProcessFacts.Os.WINDOWS) {
             command.add("taskkill");
             command.add("/F");
             command.add("/PID");
