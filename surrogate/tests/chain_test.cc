@@ -260,6 +260,21 @@ TEST_P(ChainTest, ThreadsKeepTheirOwnScriptedEngine) {
     }
 }
 
+// A thread's slot goes back when the thread ends: more threads than slots, one after the other, each
+// get one (were the slots kept, a thread past the last slot would wait for ever).
+TEST_P(ChainTest, ThreadsGiveTheirSlotsBackWhenTheyEnd) {
+    const Api& a = shared_chain(chain());
+    for (int t = 0; t < 600; ++t) {
+        std::future<int32_t> call = std::async(std::launch::async, [&a] {
+            char text[64];
+            int32_t length = sizeof text;
+            return a.version(text, &length);
+        });
+        ASSERT_TRUE(arrives(call)) << "thread " << t;
+        ASSERT_EQ(call.get(), 0) << "thread " << t;
+    }
+}
+
 // Calls that block in the engine hold up no other thread's calls.
 TEST_P(ChainTest, ACallBlockedInTheEngineHoldsUpNoOther) {
     Api a = load_api(lay_out_surrogate(chain(), chain().blocking));
