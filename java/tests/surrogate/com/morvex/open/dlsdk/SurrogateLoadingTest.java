@@ -193,11 +193,27 @@ class SurrogateLoadingTest {
         Path host = forFirst.getParent().resolve(HOST);
         byte[] changed = Files.readAllBytes(host);
         changed[changed.length / 2] ^= 1;
-        Files.write(host, changed);
+        writeOnceFree(host, changed);
         Run again = run(cache, Arrays.asList(lib), null, first);
         again.assertLoaded();
         assertEquals(forFirst, again.surrogate(cache), again.shown);
         assertFolderServes(again, forFirst, first);
+    }
+
+    /**
+     * Writes FILE once no process runs it any more: on Windows the host of a JVM that has ended may
+     * still be running for a moment, and a running program's file cannot be written.
+     */
+    static void writeOnceFree(Path file, byte[] bytes) throws IOException, InterruptedException {
+        for (int attempt = 1;; attempt++) {
+            try {
+                Files.write(file, bytes);
+                return;
+            } catch (IOException e) {
+                if (attempt == 600) throw e;
+                Thread.sleep(100);
+            }
+        }
     }
 
     @Test
