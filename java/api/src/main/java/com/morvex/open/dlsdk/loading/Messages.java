@@ -84,8 +84,12 @@ final class Messages {
             || lower.contains("word width mismatch") || lower.contains("incompatible architecture")
             || lower.contains("wrong architecture")
             || (lower.contains("can't load") && lower.contains("bit .dll"))) {
-            return a.loadingFile + " is built for another architecture than this JVM (" + jvm()
-                + "): use a JVM of its architecture (the Windows DLL needs a 32-bit JVM) or a build for this one.";
+            // Where the file refused is named by its path, what its header says of it.
+            Binary header = a.loading != null && new java.io.File(a.loading).isFile() ? Binary.of(new java.io.File(a.loading))
+                                                                                     : null;
+            return a.loadingFile + " is built for another architecture than this JVM (" + jvm() + ")"
+                + (header == null ? "" : ": it is " + header.describe())
+                + ": use a JVM of its architecture or the build of the library for this one.";
         }
         if (lower.contains("already loaded in another classloader")) {
             return "a JVM loads a native library for one class loader only, and another one has loaded it:"
@@ -186,7 +190,7 @@ final class Messages {
             text.append(", or use a JVM of a platform natives are published for: ")
                 .append(String.join(", ", Platform.published()));
         }
-        text.append(" (windows-x86 needs a 32-bit JVM).").append(NL)
+        text.append(" (windows-x86 needs a 32-bit JVM, windows-x86_64 a 64-bit one).").append(NL)
             .append("System.loadLibrary(\"").append(Natives.LIBRARY).append("\") found none either: ")
             .append(reported);
         return text.toString();
