@@ -20,6 +20,10 @@ import java.util.ServiceConfigurationError;
  *   <li>else {@link System#loadLibrary(String)}, so that a class loader's own library lookup still works.
  * </ol>
  *
+ * <p>Whichever way the engine is found, its header is read first (EngineFile): an engine of another
+ * architecture is never loaded; where the platform has a surrogate for it (the 32-bit engine of a 64-bit
+ * JVM on Windows x64), the surrogate is loaded in its place from a folder of the cache (Surrogate).
+ *
  * <p>Each class loader that loads the class gets the library: one whose file another class loader of
  * this JVM has loaded takes a link or copy of its own (OtherLoaders). The engine is loaded once per
  * process; a class loader that finds it loaded by another goes on.
