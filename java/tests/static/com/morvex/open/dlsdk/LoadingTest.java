@@ -102,26 +102,32 @@ class LoadingTest {
     }
 
     /**
-     * Loaded, with the library and the engine mapped from the folder named; or failed, with a text of the
-     * system's report and texts of the message.
+     * Loaded, with the library and the engine mapped from the folders named (the same one, or the
+     * engine's own); or failed, with a text of the system's report and texts of the message.
      */
     static final class Expect {
         final String loadedFrom;
+        final String engineFrom;
         final List<String> message;
         final String reported;
 
-        Expect(String loadedFrom, List<String> message, String reported) {
+        Expect(String loadedFrom, String engineFrom, List<String> message, String reported) {
             this.loadedFrom = loadedFrom;
+            this.engineFrom = engineFrom;
             this.message = message;
             this.reported = reported;
         }
 
         static Expect loadedFrom(String folder) {
-            return new Expect(folder, Lists.of(), null);
+            return new Expect(folder, folder, Lists.of(), null);
+        }
+
+        static Expect loadedFrom(String folder, String engineFolder) {
+            return new Expect(folder, engineFolder, Lists.of(), null);
         }
 
         static Expect failed(String reported, String... message) {
-            return new Expect(null, Lists.of(message), reported);
+            return new Expect(null, null, Lists.of(message), reported);
         }
     }
 
@@ -166,6 +172,11 @@ class LoadingTest {
             new Case("library without run path, loaded alone, does not find the engine beside it", Where.LINUX,
                      folders("a", Lists.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), Lists.of(), null, null, "plain",
                      "a", Expect.failed(ENGINE)),
+            // Loaded first by its full path, from another folder of the path: on Windows too, where the
+            // system would look there for no library's dependency.
+            new Case("the engine in another folder of the path", Where.ANYWHERE,
+                     folders("a", Lists.of(Lib.LIBRARY), "engines", Lists.of(Lib.ENGINE)), Lists.of("a", "engines"), null,
+                     null, "api", null, Expect.loadedFrom("a", "engines")),
             new Case("the first folder holding the library is taken", Where.ANYWHERE,
                      folders("engine-only", Lists.of(Lib.ENGINE), "a", BOTH, "b", BOTH),
                      Lists.of("engine-only", "a", "b"), null, null, "api", null, Expect.loadedFrom("a")),
@@ -289,7 +300,8 @@ class LoadingTest {
             assertEquals("loaded", probe.get(0), shown);
             assumeTrue(unknown == null, "which files the child mapped: " + unknown);
             Path from = root.resolve(c.expect.loadedFrom);
-            List<String> expected = Lists.of(canonical(from.resolve(ENGINE)), canonical(from.resolve(LIBRARY)));
+            List<String> expected = Lists.of(canonical(root.resolve(c.expect.engineFrom).resolve(ENGINE)),
+                                             canonical(from.resolve(LIBRARY)));
             if (c.mode.equals("two-loaders")) {
                 // The second loader's hard link in the cache is the same file: mapped once on Linux and
                 // macOS (whose lsof may name it by either link), once more by its own name on Windows.
