@@ -3,6 +3,8 @@
 //   floor        an empty round trip over the channel (a slot, both sides awake or woken)
 //   scalar       trov_dl_set_upload_switch, forwarded
 //   task state   trov_dl_get_task_state (a 40-byte record each way), forwarded
+//   socket pair  for comparison, a byte sent to a child process and back over a socket pair: the
+//                round trip of a blocking channel, each side woken by the kernel every time
 // through the x86-64 host (no emulator) and, for reference, the i686 host under qemu-i386; and the
 // scalar and task-state calls of the x86-64 stand-in engine in process. Prints the median of the rounds
 // in wall and CPU time (both processes' CPU: this process's and the host's, from /proc), per call, and
@@ -10,8 +12,11 @@
 //
 // usage: surrogate_roundtrip [CALLS_PER_ROUND]
 #include <dlfcn.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -72,12 +77,14 @@ double host_cpu(int64_t pid) {
     return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+int64_t child_pid = -1;  // the socket pair's other process, while it runs
+
 template <class Call>
 void measure(const char* what, const Lib& lib, long calls, Call call) {
     for (long i = 0; i < calls / 10; ++i) call();  // warm-up
     std::vector<double> wall, cpu;
     for (int round = 0; round < 7; ++round) {
-        int64_t host = lib.host_id != nullptr ? lib.host_id() : -1;
+        int64_t host = lib.host_id != nullptr ? lib.host_id() : child_pid;
         double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID), h0 = host_cpu(host);
         for (long i = 0; i < calls; ++i) call();
         double w1 = seconds(CLOCK_MONOTONIC), c1 = seconds(CLOCK_PROCESS_CPUTIME_ID), h1 = host_cpu(host);
@@ -103,6 +110,26 @@ int main(int argc, char** argv) {
            load[2], calls);
     measure("in process: scalar", in_process, calls, [&] { in_process.set_upload_switch(1); });
     measure("in process: task state", in_process, calls, [&] { in_process.get_task_state(1, &state); });
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 1;
+    pid_t child = fork();
+    child_pid = child;
+    if (child == 0) {
+        close(pair[0]);
+        char b;
+        while (read(pair[1], &b, 1) == 1 && write(pair[1], &b, 1) == 1) {
+        }
+        _exit(0);
+    }
+    close(pair[1]);
+    Lib none{};
+    measure("socket pair to a child process", none, calls, [&] {
+        char b = 1;
+        if (write(pair[0], &b, 1) != 1 || read(pair[0], &b, 1) != 1) exit(1);
+    });
+    close(pair[0]);
+    waitpid(child, nullptr, 0);
+    child_pid = -1;
     measure("x86-64 host: floor (empty round trip)", host64, calls, [&] { host64.echo(); });
     measure("x86-64 host: scalar", host64, calls, [&] { host64.set_upload_switch(1); });
     measure("x86-64 host: task state", host64, calls, [&] { host64.get_task_state(1, &state); });
