@@ -1,8 +1,9 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # What the bridge library exports and how it binds the engine, per platform:
 #   Linux    the JNI names alone (version script), NEEDED libpelorn.so, RUNPATH $ORIGIN;
-#   Windows  only the stdcall-decorated JNI names (module definition file), the engine's functions
-#            imported by undecorated name from pelorn.dll, the C++ runtime linked in;
+#   Windows  only the JNI names (module definition file: stdcall-decorated on 32-bit x86, as they are
+#            on x64), the engine's functions imported by undecorated name from pelorn.dll, the C++
+#            runtime linked in;
 #   macOS    the JNI names alone, install name @rpath/libjni_pelorn.dylib, sole run path
 #            @loader_path, loading @rpath/libpelorn.dylib, libjvm.dylib and libjawt.dylib.
 # `objects` is the object library holding the entry points.
@@ -45,7 +46,11 @@ function(jni_pelorn_export_policy target objects)
       DEPENDS ${dir}/win32/pelorn.def VERBATIM)
     add_custom_target(${target}_engine_import DEPENDS ${implib})
     add_dependencies(${target} ${target}_engine_import)
-    target_sources(${target} PRIVATE ${dir}/win32/jni_pelorn.def)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      target_sources(${target} PRIVATE ${dir}/win64/jni_pelorn.def)
+    else()
+      target_sources(${target} PRIVATE ${dir}/win32/jni_pelorn.def)
+    endif()
     target_link_libraries(${target} PRIVATE ${implib})
     # No link time in the headers (the PE and export directory time stamps are 0): the same
     # sources give the same DLL.

@@ -4,6 +4,8 @@
 # Sets, each list in the file's order:
 #   JNI_PELORN_PLATFORMS                the platform ids
 #   JNI_PELORN_PLATFORM_<ID>_<FIELD>    FIELD (LIBRARY, ENGINE, CLASSIFIER, PRESET) of platform ID
+#   JNI_PELORN_SURROGATES               the platform ids that have a surrogate
+#   JNI_PELORN_SURROGATE_<ID>_<FIELD>   FIELD (FOLDER, HOST, ARCH, USE) of the surrogate of platform ID
 #   JNI_PELORN_OSES, JNI_PELORN_OS_<OS>         the systems, and the os.name prefixes of each
 #   JNI_PELORN_ARCHES, JNI_PELORN_ARCH_<ARCH>   the architectures, and the os.arch names of each
 # and defines:
@@ -19,6 +21,7 @@ if(NOT CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 set(JNI_PELORN_PLATFORMS)
+set(JNI_PELORN_SURROGATES)
 set(JNI_PELORN_OSES)
 set(JNI_PELORN_ARCHES)
 file(STRINGS ${JNI_PELORN_PLATFORMS_FILE} _lines)
@@ -36,6 +39,11 @@ foreach(_line IN LISTS _lines)
     foreach(_field IN ITEMS LIBRARY ENGINE CLASSIFIER PRESET)
       list(POP_FRONT _fields JNI_PELORN_PLATFORM_${_name}_${_field})
     endforeach()
+  elseif(_kind STREQUAL "surrogate" AND _count EQUAL 4 AND _fields MATCHES ";(shipped|tests)$")
+    list(APPEND JNI_PELORN_SURROGATES ${_name})
+    foreach(_field IN ITEMS FOLDER HOST ARCH USE)
+      list(POP_FRONT _fields JNI_PELORN_SURROGATE_${_name}_${_field})
+    endforeach()
   elseif(_kind STREQUAL "os" AND _count GREATER 0)
     list(APPEND JNI_PELORN_OSES ${_name})
     set(JNI_PELORN_OS_${_name} ${_fields})
@@ -44,6 +52,14 @@ foreach(_line IN LISTS _lines)
     set(JNI_PELORN_ARCH_${_name} ${_fields})
   else()
     message(FATAL_ERROR "${JNI_PELORN_PLATFORMS_FILE}: '${_line}' is no record of the file")
+  endif()
+endforeach()
+foreach(_id IN LISTS JNI_PELORN_SURROGATES)
+  # list(FIND), not IN_LIST: scripts (cmake -P) read this file too, where that needs a policy set.
+  list(FIND JNI_PELORN_PLATFORMS ${_id} _platform_at)
+  list(FIND JNI_PELORN_ARCHES "${JNI_PELORN_SURROGATE_${_id}_ARCH}" _arch_at)
+  if(_platform_at LESS 0 OR _arch_at LESS 0)
+    message(FATAL_ERROR "${JNI_PELORN_PLATFORMS_FILE}: the surrogate of ${_id} names a platform or arch the file has not")
   endif()
 endforeach()
 

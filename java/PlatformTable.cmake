@@ -1,8 +1,8 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Writes the loader's table of platforms (PlatformTable.java) from cmake/platforms.txt, as
 # cmake/Platforms.cmake reads it: the platforms (id, library and engine file names, classifier; "-"
-# becomes null), and the os.name and os.arch mappings. Fails, writing nothing, on a field that is not a
-# plain word.
+# becomes null), their surrogates (folder, host, the engine's arch), and the os.name and os.arch
+# mappings. Fails, writing nothing, on a field that is not a plain word.
 #
 # usage: cmake -DOUT=.../PlatformTable.java -P PlatformTable.cmake
 
@@ -34,6 +34,12 @@ foreach(_id IN LISTS JNI_PELORN_PLATFORMS)
        ${JNI_PELORN_PLATFORM_${_id}_CLASSIFIER})
   string(APPEND _platforms "${_row}")
 endforeach()
+set(_surrogates "")
+foreach(_id IN LISTS JNI_PELORN_SURROGATES)
+  _row(_row ${_id} ${JNI_PELORN_SURROGATE_${_id}_FOLDER} ${JNI_PELORN_SURROGATE_${_id}_HOST}
+       ${JNI_PELORN_SURROGATE_${_id}_ARCH})
+  string(APPEND _surrogates "${_row}")
+endforeach()
 set(_oses "")
 foreach(_os IN LISTS JNI_PELORN_OSES)
   _row(_row ${_os} ${JNI_PELORN_OS_${_os}})
@@ -55,6 +61,10 @@ final class PlatformTable {
     /** Id, library file, engine file, Maven classifier (null: built only for tests). */
     static final String[][] PLATFORMS = {
 ${_platforms}    };
+
+    /** Platform id, the surrogate's folder, its host program, the engine's arch it serves. */
+    static final String[][] SURROGATES = {
+${_surrogates}    };
 
     /** An OS, then the os.name prefixes (lower case) that are it. */
     static final String[][] OSES = {

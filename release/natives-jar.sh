@@ -14,11 +14,14 @@
 # cmake/platforms.txt, named this way (java/ApiModule.cmake): a name missing there fails here.
 #
 # usage: natives-jar.sh --out JAR --platform PLATFORM --version VERSION --date ISO-8601-UTC
-#                       --api API_JAR [--notice FILE]... FILE...
-#   PLATFORM   a platform of cmake/platforms.txt
-#   --date     the time of every entry (jar --date), e.g. 2026-01-01T00:00:00Z
-#   --api      the API jar, with its module descriptor, that the module is compiled against
-#   --notice   a licence or notice file, stored as META-INF/<its file name>
+#                       --api API_JAR [--notice FILE]... [--surrogate FILE]... FILE...
+#   PLATFORM     a platform of cmake/platforms.txt
+#   --date       the time of every entry (jar --date), e.g. 2026-01-01T00:00:00Z
+#   --api        the API jar, with its module descriptor, that the module is compiled against
+#   --notice     a licence or notice file, stored as META-INF/<its file name>
+#   --surrogate  a file of the platform's surrogate (its library or its host, as cmake/platforms.txt
+#                names them), stored in the surrogate's folder beside the other files and listed in
+#                the descriptor as <folder>/<its file name>
 # JAR and JAVAC in the environment name the jar and javac tools (default: those on the PATH).
 #
 # The jar is an OSGi fragment of the API bundle too, its symbolic name the module name, attached to the
@@ -35,6 +38,7 @@ export LC_ALL=C
 out= platform= version= date= api=
 notices=()
 files=()
+surrogate_files=()
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
@@ -43,6 +47,7 @@ while [ $# -gt 0 ]; do
     --date) date=$2; shift 2 ;;
     --api) api=$2; shift 2 ;;
     --notice) notices+=("$2"); shift 2 ;;
+    --surrogate) surrogate_files+=("$2"); shift 2 ;;
     --*) echo "natives-jar: unknown option $1" >&2; exit 2 ;;
     *) files+=("$1"); shift ;;
   esac
@@ -71,6 +76,16 @@ for f in "${files[@]}"; do
   cp "$f" "$stage/jar/$folder/$name"
   names+=("$name")
 done
+if [ ${#surrogate_files[@]} -gt 0 ]; then
+  read -r surrogate_folder _ <<<"$(surrogate "$platform")" || true
+  [ -n "$surrogate_folder" ] || { echo "natives-jar: $platform has no surrogate in cmake/platforms.txt" >&2; exit 2; }
+  mkdir -p "$stage/jar/$folder/$surrogate_folder"
+  for f in "${surrogate_files[@]}"; do
+    name=$surrogate_folder/$(basename "$f")
+    cp "$f" "$stage/jar/$folder/$name"
+    names+=("$name")
+  done
+fi
 mapfile -t names < <(printf '%s\n' "${names[@]}" | sort)
 {
   echo "# jni_pelorn natives for $platform"

@@ -6,8 +6,10 @@
 #   platforms [published]   each platform's record "ID LIBRARY ENGINE CLASSIFIER PRESET", one a line,
 #                           in the file's order; with "published", only those with a Maven classifier
 #   platform ID             the record of ID; fails, saying so on standard error, when there is none
+#   surrogate ID            the record "FOLDER HOST ARCH USE" of ID's surrogate; nothing when it has none
 # Run, it prints a platform's fields as lines NAME=VALUE, for a workflow's $GITHUB_ENV:
-#   release/platforms.sh env ID   PLATFORM, LIBRARY, ENGINE, CLASSIFIER and PRESET of ID
+#   release/platforms.sh env ID   PLATFORM, LIBRARY, ENGINE, CLASSIFIER and PRESET of ID, and
+#                                 SURROGATE_FOLDER and SURROGATE_HOST of its surrogate (empty without one)
 #   release/platforms.sh list [published]   the IDs, one a line
 # Bash 3.2 and any awk will do: macOS runs it too.
 
@@ -33,6 +35,10 @@ platform() {
   echo "$record"
 }
 
+surrogate() {
+  awk -v id="$1" '{ sub(/#.*/, "") } $1 == "surrogate" && $2 == id { print $3, $4, $5, $6 }' "$platforms_file"
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
   case ${1:-} in
@@ -40,6 +46,8 @@ if [ "${BASH_SOURCE[0]}" = "$0" ]; then
       record=$(platform "${2:-}")
       set -- $record
       printf 'PLATFORM=%s\nLIBRARY=%s\nENGINE=%s\nCLASSIFIER=%s\nPRESET=%s\n' "$@"
+      read -r folder host _ <<<"$(surrogate "$1")" || true
+      printf 'SURROGATE_FOLDER=%s\nSURROGATE_HOST=%s\n' "$folder" "$host"
       ;;
     list) platforms "${2:-}" | awk '{print $1}' ;;
     *)

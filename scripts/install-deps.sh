@@ -24,6 +24,12 @@
 #                                in one apt-get call whenever one is missing or their versions differ;
 #   g++-i686-linux-gnu           the i686 Linux build;
 #   g++-aarch64-linux-gnu        the aarch64 Linux build, run by qemu-user;
+#   qemu-user                    also runs the surrogate's i686 host (qemu-i386) in the dev build's
+#                                chain tests, where this kernel starts no 32-bit program;
+#   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+#                                the Windows x64 build (preset win64): the x64 bridge and the surrogate;
+#   wine64                       Wine's 64-bit side, for the x64 build's programs (a 64-bit prefix whose
+#                                32-bit side, wine32:i386, runs the surrogate's 32-bit host);
 #   googletest                   GoogleTest's sources, built by each cross toolchain;
 #   libgmock-dev                 GoogleMock for the native tests (libgtest-dev does not bring it);
 #   git                          the release test copies the tree by what git tracks;
@@ -85,10 +91,11 @@ packages=(
   openjdk-17-jdk-headless default-jdk-headless junit5
   valgrind
   g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   qemu-user
   g++-i686-linux-gnu g++-aarch64-linux-gnu
   qemu-system-x86 busybox-static cpio xz-utils
-  wine wine32:i386 squashfs-tools
+  wine wine32:i386 wine64 squashfs-tools
   maven libmaven-dependency-plugin-java gnupg
   tomcat10
   libjetty9-java libfelix-framework-java libeclipse-osgi-java
@@ -224,12 +231,13 @@ vm_cache=${JNI_PELORN_VM_CACHE:-$HOME/.cache/jni_pelorn-vm}
 # What the test command runs, by the name it calls it.
 need=(
   cmake ninja g++ clang-14 i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++-posix i686-w64-mingw32-dlltool
-  qemu-aarch64 i686-linux-gnu-g++ aarch64-linux-gnu-g++ valgrind
+  x86_64-w64-mingw32-g++-win32 x86_64-w64-mingw32-g++-posix x86_64-w64-mingw32-dlltool
+  qemu-aarch64 qemu-i386 i686-linux-gnu-g++ aarch64-linux-gnu-g++ valgrind
   /usr/lib/jvm/java-17-openjdk-amd64/bin/java /usr/lib/jvm/java-17-openjdk-i386/bin/java
   /usr/lib/jvm/java-17-openjdk-arm64/bin/java /lib/ld-linux-aarch64.so.1 /lib/ld-linux.so.2
   /lib/aarch64-linux-gnu/libstdc++.so.6
   /usr/src/googletest/CMakeLists.txt /usr/include/gmock/gmock.h git
-  qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine mksquashfs
+  qemu-system-x86_64 /bin/busybox cpio xz wine wineserver wineboot /usr/lib/wine/wine /usr/lib/wine/wine64 mksquashfs
   mvn /usr/share/maven-repo/org/apache/maven/plugins/maven-dependency-plugin/3.5.0 gpg gpgconf
   /usr/share/tomcat10/bin/catalina.sh /usr/share/tomcat10/etc/server.xml /usr/share/java/tomcat10-servlet-api.jar
   /usr/share/java/jetty9-deploy.jar /usr/share/java/servlet-api.jar

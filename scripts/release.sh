@@ -12,8 +12,9 @@
 #                                            the SBOM (classifier cyclonedx), checksums of each file
 #                                            and, when a key is given, signatures
 #                                            (release/maven/repository.sh)
-# Each archive holds one folder of the archive's name with the library, the API jar with its sources
-# and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
+# Each archive holds one folder of the archive's name with the library (and, on a platform that ships
+# a surrogate, the surrogate's folder beside it: the surrogate's library and its host), the API jar
+# with its sources and Javadoc jars, README.txt for that platform (release/README-<platform>.txt), LICENSE, NOTICE and
 # THIRD-PARTY-NOTICES (text files with CRLF line ends in the zip), and the SBOM,
 # jni_pelorn-<version>.cdx.json: a CycloneDX document of the API, every natives jar and library, and
 # the code of others in each library, made from the traces of their builds (release/sbom/sbom.cjs).
@@ -93,8 +94,9 @@ java=$(cd "$stage/install" && find . -mindepth 3 -maxdepth 3 -type d -path './*/
 [ "$(wc -w <<<"$java")" = 1 ] || { echo "release: not one preset installed the API jars: $java" >&2; exit 1; }
 java=$stage/install/${java#./}
 
-# bundle PLATFORM PRESET LIBRARY: stages the folder of one archive; LIBRARY is the file's name, found
-# where the preset installed it (lib/, or bin/ for a DLL).
+# bundle PLATFORM PRESET LIBRARY ENGINE: stages the folder of one archive; LIBRARY is the file's name,
+# found where the preset installed it (lib/, or bin/ for a DLL); ENGINE the engine's, which the
+# surrogate's library carries where the platform ships one.
 licence_files=(LICENSE NOTICE THIRD-PARTY-NOTICES)
 jars=(jni_pelorn-api-$version.jar jni_pelorn-api-$version-sources.jar jni_pelorn-api-$version-javadoc.jar)
 bundle() {
@@ -103,6 +105,17 @@ bundle() {
   [ "$(wc -w <<<"$library")" = 1 ] || { echo "release: preset $2 installed no single $3 in lib/ or bin/: $library" >&2; exit 1; }
   mkdir -p "$dir"
   install -m 0755 "$stage/install/$2/$library" "$dir/"
+  local surrogate_files=() folder host use name file
+  read -r folder host _ use <<<"$(surrogate "$1")" || true
+  if [ "$use" = shipped ]; then
+    for name in "$4" "$host"; do
+      file=$(cd "$stage/install/$2" && find . -type f -path "*/$folder/$name")
+      [ "$(wc -w <<<"$file")" = 1 ] || { echo "release: preset $2 installed no single $folder/$name: $file" >&2; exit 1; }
+      install -D -m 0755 "$stage/install/$2/$file" "$dir/$folder/$name"
+      surrogate_files+=(--surrogate "$dir/$folder/$name")
+    done
+    chmod 0755 "$dir/$folder"
+  fi
   for jar in "${jars[@]}"; do
     install -m 0644 "$java/$jar" "$dir/"
   done
@@ -114,27 +127,34 @@ bundle() {
   done
   chmod 0644 "$dir/README.txt" "${licence_files[@]/#/$dir/}"
   chmod 0755 "$dir"
-  natives_jar "$1" "$stage/install/$2/$library"
+  natives_jar "$1" "$stage/install/$2/$library" "${surrogate_files[@]}"
 }
 
 # windows PLATFORM: whether PLATFORM is a Windows one (its archive a zip, its texts with CRLF ends).
 windows() { [[ $1 == windows-* ]]; }
 
-# natives_jar PLATFORM LIBRARY: the natives jar of one platform, named as in the Maven repository.
+# natives_jar PLATFORM LIBRARY [--surrogate FILE]...: the natives jar of one platform, named as in the
+# Maven repository.
 natives_jar() {
   local notices=() text
   for text in "${licence_files[@]}"; do notices+=(--notice "$text"); done
   mkdir -p "$stage/natives"
   release/natives-jar.sh --out "$stage/natives/jni_pelorn-api-$version-natives-$1.jar" --platform "$1" \
     --version "$version" --date "$date" --api "$java/${jars[0]}" \
-    "${notices[@]}" "$2"
+    "${notices[@]}" "${@:2}"
 }
 sbom_options=()
 for record in "${published[@]}"; do
-  read -r platform library _ _ preset <<<"$record"
-  bundle "$platform" "$preset" "$library"
+  read -r platform library engine _ preset <<<"$record"
+  bundle "$platform" "$preset" "$library" "$engine"
   sbom_options+=(--natives "$platform=$stage/natives/jni_pelorn-api-$version-natives-$platform.jar"
                  --library "$platform=$stage/bundle/jni_pelorn-$version-$platform/$library")
+  read -r folder host _ use <<<"$(surrogate "$platform")" || true
+  if [ "$use" = shipped ]; then
+    for name in "$engine" "$host"; do
+      sbom_options+=(--surrogate "$platform=$stage/bundle/jni_pelorn-$version-$platform/$folder/$name")
+    done
+  fi
 done
 # The SBOM, in each bundle and in the Maven repository.
 sbom=$stage/jni_pelorn-$version.cdx.json

@@ -17,6 +17,8 @@
 #     valid CycloneDX 1.6 for the CycloneDX library's strict validator, its SHA-256 hashes those of
 #     the API jar, the natives jars and every library shipped (in the bundles and in the natives
 #     jars) (release/sbom/check.cjs); and its generator refuses linked code that no rule names;
+#   - checks that a platform shipping a surrogate has the same surrogate files in its bundle and in
+#     its natives jar, each listed in the jar's descriptor;
 #   - lets Maven resolve the API and the Linux natives jar from the repository, offline, with
 #     checksums enforced (release/maven/test-resolve.sh), and, once the API class loads the library
 #     from the class path, call it from there against the stand-in engine of build/dev.
@@ -202,6 +204,24 @@ if node release/sbom/sbom.cjs --version "$version" --api "$artifact_dir/jni_pelo
 else
   echo "=== the SBOM generator refused linked code that no rule names: $(tr -s " \n" " " <"$tmp/sbom-unknown.log")"
 fi
+
+# A platform that ships a surrogate: its bundle and its natives jar hold the same surrogate files,
+# each listed with its SHA-256 in the jar's descriptor.
+source release/platforms.sh
+while read -r platform _ engine _; do
+  read -r folder host _ use <<<"$(surrogate "$platform")" || true
+  [ "$use" = shipped ] || continue
+  jar_dir=$tmp/sbom-files/jni_pelorn-api-$version-natives-$platform.jar/META-INF/native/jni_pelorn/$platform
+  for name in "$engine" "$host"; do
+    bundled=$(ls "$tmp"/sbom-files/jni_pelorn-"$version"-"$platform".*/jni_pelorn-"$version"-"$platform/$folder/$name")
+    sha=$(sha256sum "$bundled" | cut -d' ' -f1)
+    if ! cmp -s "$bundled" "$jar_dir/$folder/$name" || ! grep -q -x "sha256.$folder/$name=$sha" "$jar_dir/natives.properties"; then
+      echo "FAIL: $platform's $folder/$name differs between its bundle and its natives jar, or its descriptor" >&2
+      fail=1
+    fi
+  done
+  echo "=== $platform: the surrogate's $engine and $host the same in the bundle and the natives jar"
+done < <(platforms published)
 
 # Maven resolves from the repository; with a class path that loads the library, a call through it.
 engine=

@@ -4,10 +4,14 @@
 #   linux-release  the portable Linux library (glibc 2.17 floor) and its binary check;
 #   dev-build, dev the developer build, as soon as the installs allow; then, once the release library
 #                  is built, native unit tests, JVM tests under -Xcheck:jni (also against the release
-#                  library) and the binary checks of the developer build;
+#                  library) and the binary checks of the developer build; the surrogate's chain
+#                  (its i686 host under qemu-i386 with the i686 stand-in engine, and an x86-64 host);
 #   win32, macos   the cross builds and the binary checks of what they export, import and record;
 #                  for win32 also the Windows layer: the DLL's entry points called under Wine, and
 #                  the test machine used from a folder under /tmp;
+#   win64          the Windows x64 build: the x64 bridge, the surrogate and its 32-bit host, their
+#                  binary checks, and the native harness under Wine (a 64-bit prefix with its 32-bit
+#                  side, in the test machine) beside the x64 stand-in engine and over the surrogate;
 #   win32-testlibs, macos-testlibs
 #                  the stand-in engine and the JVM tests' JNI library for the hosted workflow's
 #                  Windows and macOS jobs, checked for what they export and import;
@@ -74,6 +78,9 @@ layer dev --after dev-build linux-release -- preset dev
 # On no layer's way: it yields the processor to those that others wait for.
 layer sanitizers -- nice -n 19 scripts/test-hardening.sh --sanitizers
 layer win32-testlibs --after installs -- preset win32-testlibs
+# The Windows x64 build: the bridge and the surrogate's binary checks, the native harness under Wine in
+# the test machine beside the x64 engine and over the surrogate to its 32-bit host.
+layer win64 --after installs -- preset win64
 layer macos-testlibs -- preset macos-testlibs
 layer valgrind --after dev -- scripts/test-hardening.sh --valgrind
 layer release-twice --after linux-release dev win32 macos -- scripts/test-release.sh

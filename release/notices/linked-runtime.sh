@@ -8,6 +8,10 @@
 #   <platform> <archive>(<member>)   an archive member pulled in (import thunks left out)
 #   <platform> <object>              a start-up object of the toolchain's
 #   <platform> dynamic <library>     a library bound at run time (macOS, from the stubs it links)
+#   <id> build                       (Windows) with --paths: a tab, then the build folder under build/
+#                                    and the output as its ninja build names it
+# where <id> is the platform for its library, and <platform>/<folder>/<file> for a file of its
+# surrogate's folder (Windows x64: the surrogate and its host).
 # With --paths, each line of an archive member or object ends with a tab and the file the linker
 # read (the archive, or the object), as it named it (release/sbom/sbom.cjs finds where each came from).
 # Neither the shipped library nor its build folder is written.
@@ -30,7 +34,7 @@ link_command() {
 # shadow PRESET OUTPUT: a throwaway folder that sees the build folder's files, all but OUTPUT, so the
 # build's command, with its relative paths, runs there unchanged and writes OUTPUT there.
 shadow() {
-  local dir=$tmp/$1 out=${2%%/*} entry
+  local dir=$tmp/shadow-$1-${2//\//_} out=${2%%/*} entry
   mkdir -p "$dir/$out"
   for entry in "$src/build/$1"/*; do
     [ "$(basename "$entry")" = "$out" ] || ln -s "$entry" "$dir/"
@@ -67,17 +71,44 @@ read -r -a lld <"$tmp/lld-command"
 
 # Windows: GNU ld's map names each archive member and why; import thunks (libkernel32s00123.o,
 # the import libraries' heads and tails, the engine's import library) carry no code of others.
-dir=$(shadow win32 bin/jni_pelorn.dll)
-mkdir -p "$dir/archive.tmp"
-command=$(link_command win32 bin/jni_pelorn.dll)
-(cd "$dir" && eval "${command/--out-implib,archive\//--out-implib,archive.tmp/} -Wl,-Map=$tmp/win32.map")
-same "$dir/bin/jni_pelorn.dll" "$src/build/win32/bin/jni_pelorn.dll"
-{
-  sed -n '/^Archive member included/,/^Discarded input sections/p' "$tmp/win32.map" |
-    sed -n 's|^\([^ ].*/\([^/]*\.a\)\)(\([^)]*\))$|\2(\3)\t\1|p' |
-    grep -v -E '^libpelorn\.a|\(lib[a-z0-9_]+(s[0-9]+|_def[ht]|[ht])\.o\)'$'\t' || true
-  sed -n 's|^LOAD \(/.*/\([^/]*\.o\)\)$|\2\t\1|p' "$tmp/win32.map"
-} | sed 's/^/windows-x86 /' | listed
+# mingw_link BUILD OUTPUT ID: the trace of OUTPUT (as the ninja build in build/BUILD names it: a path
+# of one folder and the file, or an absolute one) under the name ID. Its import library, where the
+# link writes one, goes to the throwaway folder too.
+mingw_link() {
+  local dir out command map=$tmp/${3//\//_}.map
+  if [[ $2 == /* ]]; then
+    dir=$tmp/${3//\//_}
+    mkdir -p "$dir"
+    ln -s "$src/build/$1"/* "$dir/"
+    out=$dir/$(basename "$2")
+  else
+    dir=$(shadow "$1" "$2")
+    out=$dir/$2
+  fi
+  command=$(link_command "$1" "$2")
+  # A relative output stays as named (ld derives a DLL's automatic image base from that name).
+  if [[ $2 == /* ]]; then command=${command/-o $2 /-o $out }; fi
+  command=$(sed "s|--out-implib,[^ ]*|--out-implib,$dir/implib.a|" <<<"$command")
+  (cd "$dir" && eval "$command -Wl,-Map=$map")
+  if [[ $2 == /* ]]; then same "$out" "$2"; else same "$out" "$src/build/$1/$2"; fi
+  {
+    sed -n '/^Archive member included/,/^Discarded input sections/p' "$map" |
+      sed -n 's|^\([^ ].*/\([^/]*\.a\)\)(\([^)]*\))$|\2(\3)\t\1|p' |
+      grep -v -E '^libpelorn\.a|\(lib[a-z0-9_]+(s[0-9]+|_def[ht]|[ht])\.o\)'$'\t' || true
+    sed -n 's|^LOAD \(/.*/\([^/]*\.o\)\)$|\2\t\1|p' "$map"
+    # Where it was built, for the SBOM's compile trace (release/sbom/sbom.cjs).
+    printf 'build\t%s %s\n' "$1" "$2"
+  } | sed "s|^|$3 |" | listed
+}
+mingw_link win32 bin/jni_pelorn.dll windows-x86
+# Windows x64: the library, and the surrogate and its 32-bit host (built by a build of its own, in
+# surrogate-i686/), each under the name of its file in the surrogate's folder of the platform.
+source "$src/release/platforms.sh"
+read -r _ _ engine _ <<<"$(platform windows-x86_64)"
+read -r folder host _ <<<"$(surrogate windows-x86_64)"
+mingw_link win64 bin/jni_pelorn.dll windows-x86_64
+mingw_link win64 "$folder/$engine" "windows-x86_64/$folder/$engine"
+mingw_link win64/surrogate-i686/build "$src/build/win64/surrogate-i686/host/$host" "windows-x86_64/$folder/$host"
 
 # macOS: ld64.lld's -t lists what it loaded; besides our objects only the text stubs of dynamic
 # libraries are expected, each named by the install name it binds to.

@@ -23,10 +23,13 @@
 // the document's own text; object keys and arrays in sorted order.
 //
 // usage: node sbom.cjs --version VERSION --api API_JAR --trace TRACE
-//                      [--natives PLATFORM=JAR --library PLATFORM=FILE]... [--source-dir DIR]
+//                      [--natives PLATFORM=JAR --library PLATFORM=FILE [--surrogate PLATFORM=FILE]...]...
+//                      [--source-dir DIR]
 //   PLATFORM     a platform of cmake/platforms.txt with a classifier (release/platforms.sh reads it)
 //   --library    the library as shipped; the build folder of the platform's preset (DIR/build/<preset>,
 //                DIR default: this tree) holds the same file and the traces of its build
+//   --surrogate  a file of the platform's surrogate folder as shipped (its library, its host); the
+//                trace names the build folder and output it came from (its "build" line)
 "use strict";
 const fs = require("node:fs");
 const path = require("node:path");
@@ -56,12 +59,15 @@ const RULES = [
   { part: "libgcc", link: /^(libgcc\.a\(|libgcc_eh\.a\(|crtbegin\.o$|crtend\.o$)/,
     licence: "GPL-3.0-or-later WITH GCC-exception-3.1", from: "deb" },
   // MinGW-w64's runtime, in three parts by the terms their files carry.
-  { part: "mingw-w64-gdtoa", link: /^libmingwex\.a\(.*-(gdtoa|dmisc|gmisc|misc|mingw_pformat)\.o\)$/,
+  { part: "mingw-w64-gdtoa", link: /^libmingwex\.a\(.*-(gdtoa|dmisc|gmisc|misc|mingw_pformatw?)\.o\)$/,
     licence: { name: "Lucent licence (gdtoa)" }, from: "deb",
     description: "MinGW-w64's number formatting (gdtoa and mingw_pformat)" },
-  { part: "mingw-w64-crt-startup", link: /^(dllcrt2\.o|libmingw32\.a\(.*|libmingwex\.a\(.*-dll(entry|main)\.o\))$/,
+  { part: "mingw-w64-crt-startup",
+    link: /^(dllcrt2\.o|crt2u?\.o|libmingw32\.a\(.*|libmingwex\.a\(.*-(dllentry|dllmain|mingw_matherr)\.o\))$/,
     licence: { name: "Public domain" }, from: "deb",
-    description: "MinGW-w64's DLL start-up, TLS and pseudo-relocation support (mingw-w64-crt/crt)" },
+    description: "MinGW-w64's start-up, TLS and pseudo-relocation support (mingw-w64-crt/crt)" },
+  { part: "mingw-w64-winpthreads", link: /^libpthread\.a\(libwinpthread_la-/, licence: "MIT AND BSD-3-Clause",
+    from: "deb", description: "MinGW-w64's POSIX threads for Windows (winpthreads)" },
   { part: "mingw-w64-crt", link: /^(libmingwex|libmsvcrt)\.a\(/, licence: "ZPL-2.1", from: "deb",
     description: "MinGW-w64's C library pieces" },
   // Headers that only declare what the library calls (the JNI, the C library, the system, the
@@ -91,11 +97,17 @@ function sha256(file) {
 function parseArguments(argv) {
   const single = { "--version": null, "--api": null, "--trace": null, "--source-dir": null };
   const byPlatform = { "--natives": new Map(), "--library": new Map() };
+  const surrogates = new Map(); // platform -> [file]
   for (let i = 0; i < argv.length; i += 2) {
     const [option, value] = [argv[i], argv[i + 1]];
     if (value === undefined) fail(`${option} needs a value`);
     if (option in single) single[option] = value;
-    else if (option in byPlatform) {
+    else if (option === "--surrogate") {
+      const at = value.indexOf("=");
+      if (at < 1) fail(`${option} ${value}: PLATFORM=FILE expected`);
+      const id = value.slice(0, at);
+      surrogates.set(id, [...(surrogates.get(id) || []), path.resolve(value.slice(at + 1))]);
+    } else if (option in byPlatform) {
       const at = value.indexOf("=");
       if (at < 1) fail(`${option} ${value}: PLATFORM=FILE expected`);
       byPlatform[option].set(value.slice(0, at), path.resolve(value.slice(at + 1)));
@@ -116,6 +128,7 @@ function parseArguments(argv) {
     source: path.resolve(single["--source-dir"] || path.join(__dirname, "..", "..")),
     platforms: platforms.map((id) => ({
       id, natives: byPlatform["--natives"].get(id), library: byPlatform["--library"].get(id),
+      surrogate: surrogates.get(id) || [],
     })),
   };
 }
@@ -137,11 +150,22 @@ function linked(traceText, platform) {
   for (const line of traceText.split("\n")) {
     const [head, file] = line.split("\t");
     const [id, entry, more] = head.split(" ");
-    if (id !== platform || entry === "dynamic") continue;
+    if (id !== platform || entry === "dynamic" || entry === "build") continue;
     if (more !== undefined || !file) fail(`trace line without its file (linked-runtime.sh --paths?): ${line}`);
     entries.push({ entry, file });
   }
   return entries;
+}
+
+// Where the trace says the file ID was built: {buildDir, output} (its "build" line), or null.
+function builtAt(traceText, id, source) {
+  for (const line of traceText.split("\n")) {
+    const [head, where] = line.split("\t");
+    if (head !== `${id} build`) continue;
+    const [dir, output] = where.split(" ");
+    return { buildDir: path.join(source, "build", dir), output };
+  }
+  return null;
 }
 
 // The objects linked into OUTPUT: the explicit inputs of its build statement, and those of the static
@@ -247,8 +271,13 @@ function othersCode(platform, record, options, traceText) {
   const buildDir = path.join(options.source, "build", record.PRESET);
   const output = ["lib", "bin"].map((d) => `${d}/${record.LIBRARY}`).find((f) => fs.existsSync(path.join(buildDir, f)));
   if (!output) fail(`${buildDir} holds no ${record.LIBRARY} in lib/ or bin/`);
-  if (sha256(path.join(buildDir, output)) !== sha256(platform.library)) {
-    fail(`${platform.library} is not the library of ${buildDir}: its traces would not be of it`);
+  return codeIn(platform.id, buildDir, output, platform.library, `${platform.id}/${record.LIBRARY}`, options, traceText);
+}
+
+// The code of others in the file SHIPPED, traced as ID, built as OUTPUT in BUILD_DIR; REF: its bom-ref.
+function codeIn(id, buildDir, output, shipped, ref, options, traceText) {
+  if (sha256(path.resolve(buildDir, output)) !== sha256(shipped)) {
+    fail(`${shipped} is not ${output} of ${buildDir}: its traces would not be of it`);
   }
   const parts = new Map(); // part -> {rule, files, members, headers (whether compiled from them)}
   const take = (rule) => {
@@ -267,7 +296,7 @@ function othersCode(platform, record, options, traceText) {
       if (rule.from === "deb") part.files.add(file);
     }
   }
-  for (const { entry, file } of linked(traceText, platform.id)) {
+  for (const { entry, file } of linked(traceText, id)) {
     const rule = ruleFor("link", entry);
     if (!rule) unknown.push(`linked ${entry} (${file})`);
     else {
@@ -277,14 +306,14 @@ function othersCode(platform, record, options, traceText) {
     }
   }
   if (unknown.length) {
-    fail(`${platform.id}: code that no rule of ${__filename} names:\n  ${[...new Set(unknown)].join("\n  ")}`);
+    fail(`${id}: code that no rule of ${__filename} names:\n  ${[...new Set(unknown)].join("\n  ")}`);
   }
 
   return [...parts.values()].map(({ rule, files, members, headers }) => {
     const { version, purl } = origin(rule, [...files], zigRoot);
     const how = [headers && "compiled in from its headers", members.length && "linked in"].filter(Boolean);
     const component = {
-      "bom-ref": `${platform.id}/${record.LIBRARY}/${rule.part}`,
+      "bom-ref": `${ref}/${rule.part}`,
       type: "library",
       name: rule.part,
       purl,
@@ -303,6 +332,25 @@ function neededLibraries(file) {
   const out = run("llvm-readobj-14", ["--needed-libs", file]);
   const block = out.match(/NeededLibraries \[\n([\s\S]*?)\n\]/);
   return block ? block[1].split("\n").map((l) => l.trim()).filter(Boolean) : [];
+}
+
+// A file of the platform's surrogate folder (the surrogate library, its host), as a component of its
+// natives jar beside the library, with the code of others in it.
+function surrogateFile(platform, record, file, options, traceText) {
+  const name = path.basename(file);
+  const id = `${platform.id}/${record.SURROGATE_FOLDER}/${name}`;
+  const built = builtAt(traceText, id, options.source);
+  if (!built) fail(`the trace names no build of ${id}`);
+  const library = name === record.ENGINE;
+  return {
+    "bom-ref": id, type: library ? "library" : "application", name, version: options.version,
+    hashes: hashes(file), licenses: apache,
+    description: library
+      ? `jni_pelorn's surrogate for ${platform.id}: the engine's functions, each call forwarded to its host process`
+      : `The surrogate's host program for ${platform.id}, which loads the engine and makes the calls`,
+    properties: [{ name: `${PROPERTY}:platform`, value: platform.id }],
+    components: codeIn(id, built.buildDir, built.output, file, id, options, traceText),
+  };
 }
 
 const mavenPurl = (version, classifier) =>
@@ -334,7 +382,7 @@ function bom(options) {
         description: `jni_pelorn's native library for ${platform.id}`,
         properties: [{ name: `${PROPERTY}:platform`, value: platform.id }],
         components: othersCode(platform, record, options, traceText),
-      }],
+      }, ...platform.surrogate.map((file) => surrogateFile(platform, record, file, options, traceText))],
     });
     dependencies.push({ ref: jar, dependsOn: [api] }, { ref: library, dependsOn: ["pelorn"] });
   }

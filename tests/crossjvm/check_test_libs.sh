@@ -2,11 +2,11 @@
 # Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
 # Checks the stand-in engine and the JVM tests' JNI library cross-built for the hosted JVM tests:
 #   - the JNI library exports a function for every native method of the Java classes given, under a
-#     name the JVM of the platform looks up (Windows x86: Java_..., undecorated; macOS: _Java_...);
+#     name the JVM of the platform looks up (Windows: Java_..., undecorated; macOS: _Java_...);
 #   - every name it imports from the bridge is one the shipped bridge exports (the list its binary
 #     check holds), and every name it imports from the engine is one the engine exports;
 #   - the engine exports the seventeen trov_dl_* functions;
-#   - Windows: both are i386 DLLs needing no DLL but the system's KERNEL32.dll and msvcrt.dll (and
+#   - Windows: both are DLLs of the objdump's architecture (i386, x86-64) needing no DLL but the system's KERNEL32.dll and msvcrt.dll (and
 #     the bridge's and engine's own); macOS: both are arm64, signed, the engine known as
 #     @rpath/libpelorn.dylib, the JNI library finding the other two by the run path @loader_path.
 # usage: check_test_libs.sh windows OBJDUMP ENGINE TESTLIB BRIDGE_EXPORTS JAVA_SOURCE...
@@ -38,8 +38,12 @@ if [ "$os" = windows ]; then
   exports() { "$objdump" -p "$1" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[[[:space:]]*[0-9]*\] //p'; }
   imports() { "$objdump" -p "$1" | awk -v dll="$2" '/DLL Name: /{cur=$3} /^[[:space:]]+[0-9a-f]+[[:space:]]+[0-9]+[[:space:]]+[^[:space:]]+$/ && cur==dll {print $3}'; }
   dlls() { "$objdump" -p "$1" | sed -n 's/^[[:space:]]*DLL Name: //p' | sort -u | paste -sd' '; }
+  case $objdump in
+    *x86_64*) format=pei-x86-64 ;;
+    *) format=pei-i386 ;;
+  esac
   for f in "$engine" "$testlib"; do
-    "$objdump" -p "$f" | grep -qE 'file format pei-i386' || err "$f: not an i386 DLL"
+    "$objdump" -p "$f" | grep -qE "file format $format" || err "$f: not a $format DLL"
   done
   engine_exports=$(exports "$engine")
   missing "engine exports lack" "$engine_api" "$engine_exports"

@@ -191,62 +191,7 @@ using jni_pelorn::win32::Forward;
 #define JNI_PELORN_FORWARD(fn, ...) \
     return Forward<decltype(&JNI_PELORN_ENTRY(fn))>(jni_pelorn::win32::k_##fn, __VA_ARGS__)
 
-extern "C" {
-
-jint JNICALL JNI_PELORN_ENTRY(init)(JNIEnv* env, jobject self, jobject initParam) {
-    JNI_PELORN_FORWARD(init, env, self, initParam);
-}
-jint JNICALL JNI_PELORN_ENTRY(uninit)(JNIEnv* env, jobject self) { JNI_PELORN_FORWARD(uninit, env, self); }
-jint JNICALL JNI_PELORN_ENTRY(login)(JNIEnv* env, jobject self, jstring text, jobject stringHolder) {
-    JNI_PELORN_FORWARD(login, env, self, text, stringHolder);
-}
-jint JNICALL JNI_PELORN_ENTRY(version)(JNIEnv* env, jobject self, jobject stringHolder) {
-    JNI_PELORN_FORWARD(version, env, self, stringHolder);
-}
-jint JNICALL JNI_PELORN_ENTRY(createP2spTask)(JNIEnv* env, jobject self, jobject taskParam,
-                                              jobject longHolder) {
-    JNI_PELORN_FORWARD(createP2spTask, env, self, taskParam, longHolder);
-}
-jint JNICALL JNI_PELORN_ENTRY(startTask)(JNIEnv* env, jobject self, jlong taskId) {
-    JNI_PELORN_FORWARD(startTask, env, self, taskId);
-}
-jint JNICALL JNI_PELORN_ENTRY(stopTask)(JNIEnv* env, jobject self, jlong taskId) {
-    JNI_PELORN_FORWARD(stopTask, env, self, taskId);
-}
-jint JNICALL JNI_PELORN_ENTRY(deleteTask)(JNIEnv* env, jobject self, jlong taskId, jboolean flag) {
-    JNI_PELORN_FORWARD(deleteTask, env, self, taskId, flag);
-}
-jint JNICALL JNI_PELORN_ENTRY(getTaskState)(JNIEnv* env, jobject self, jlong taskId, jobject taskState) {
-    JNI_PELORN_FORWARD(getTaskState, env, self, taskId, taskState);
-}
-jint JNICALL JNI_PELORN_ENTRY(getUnfinishedTask)(JNIEnv* env, jobject self, jlongArray ids,
-                                                 jobject intHolder) {
-    JNI_PELORN_FORWARD(getUnfinishedTask, env, self, ids, intHolder);
-}
-jint JNICALL JNI_PELORN_ENTRY(getFinishedTask)(JNIEnv* env, jobject self, jlongArray ids, jobject intHolder) {
-    JNI_PELORN_FORWARD(getFinishedTask, env, self, ids, intHolder);
-}
-jint JNICALL JNI_PELORN_ENTRY(getTaskInfo)(JNIEnv* env, jobject self, jlong taskId, jstring key,
-                                           jobject stringHolder) {
-    JNI_PELORN_FORWARD(getTaskInfo, env, self, taskId, key, stringHolder);
-}
-jint JNICALL JNI_PELORN_ENTRY(setConcurrentTaskCount)(JNIEnv* env, jobject self, jint count) {
-    JNI_PELORN_FORWARD(setConcurrentTaskCount, env, self, count);
-}
-jint JNICALL JNI_PELORN_ENTRY(setDownloadSpeedLimit)(JNIEnv* env, jobject self, jint limit) {
-    JNI_PELORN_FORWARD(setDownloadSpeedLimit, env, self, limit);
-}
-jint JNICALL JNI_PELORN_ENTRY(setUploadSpeedLimit)(JNIEnv* env, jobject self, jint limit) {
-    JNI_PELORN_FORWARD(setUploadSpeedLimit, env, self, limit);
-}
-jint JNICALL JNI_PELORN_ENTRY(setUploadSwitch)(JNIEnv* env, jobject self, jint value) {
-    JNI_PELORN_FORWARD(setUploadSwitch, env, self, value);
-}
-jint JNICALL JNI_PELORN_ENTRY(setDynamicLinkAcceleration)(JNIEnv* env, jobject self, jboolean enabled) {
-    JNI_PELORN_FORWARD(setDynamicLinkAcceleration, env, self, enabled);
-}
-
-}  // extern "C"
+#include "entry_point_forwarders.inc"
 
 // Two callees that break the convention, for the check itself: one leaves its arguments on the stack
 // (the C convention), one returns with EBX changed.

@@ -6,12 +6,11 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 import static org.junit.jupiter.api.Assumptions.assumeTrue;
 
+import com.morvex.open.dlsdk.testing.ChildOutput;
 import com.morvex.open.dlsdk.testing.ProcessFacts;
 import java.io.BufferedReader;
-import java.io.ByteArrayOutputStream;
 import java.io.File;
 import java.io.IOException;
-import java.io.InputStream;
 import java.io.StringReader;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.DirectoryNotEmptyException;
@@ -27,7 +26,6 @@ import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
 import java.util.Map;
-import java.util.regex.Pattern;
 import java.util.stream.Collectors;
 import java.util.stream.Stream;
 import org.junit.jupiter.params.ParameterizedTest;
@@ -106,26 +104,32 @@ class LoadingTest {
     }
 
     /**
-     * Loaded, with the library and the engine mapped from the folder named; or failed, with a text of the
-     * system's report and texts of the message.
+     * Loaded, with the library and the engine mapped from the folders named (the same one, or the
+     * engine's own); or failed, with a text of the system's report and texts of the message.
      */
     static final class Expect {
         final String loadedFrom;
+        final String engineFrom;
         final List<String> message;
         final String reported;
 
-        Expect(String loadedFrom, List<String> message, String reported) {
+        Expect(String loadedFrom, String engineFrom, List<String> message, String reported) {
             this.loadedFrom = loadedFrom;
+            this.engineFrom = engineFrom;
             this.message = message;
             this.reported = reported;
         }
 
         static Expect loadedFrom(String folder) {
-            return new Expect(folder, Lists.of(), null);
+            return new Expect(folder, folder, Lists.of(), null);
+        }
+
+        static Expect loadedFrom(String folder, String engineFolder) {
+            return new Expect(folder, engineFolder, Lists.of(), null);
         }
 
         static Expect failed(String reported, String... message) {
-            return new Expect(null, Lists.of(message), reported);
+            return new Expect(null, null, Lists.of(message), reported);
         }
     }
 
@@ -170,6 +174,11 @@ class LoadingTest {
             new Case("library without run path, loaded alone, does not find the engine beside it", Where.LINUX,
                      folders("a", Lists.of(Lib.LIBRARY_WITHOUT_RUN_PATH, Lib.ENGINE)), Lists.of(), null, null, "plain",
                      "a", Expect.failed(ENGINE)),
+            // Loaded first by its full path, from another folder of the path: on Windows too, where the
+            // system would look there for no library's dependency.
+            new Case("the engine in another folder of the path", Where.ANYWHERE,
+                     folders("a", Lists.of(Lib.LIBRARY), "engines", Lists.of(Lib.ENGINE)), Lists.of("a", "engines"), null,
+                     null, "api", null, Expect.loadedFrom("a", "engines")),
             new Case("the first folder holding the library is taken", Where.ANYWHERE,
                      folders("engine-only", Lists.of(Lib.ENGINE), "a", BOTH, "b", BOTH),
                      Lists.of("engine-only", "a", "b"), null, null, "api", null, Expect.loadedFrom("a")),
@@ -282,15 +291,9 @@ class LoadingTest {
         if (c.ldLibraryPath != null) {
             child.environment().put("LD_LIBRARY_PATH", root.resolve(c.ldLibraryPath).toString());
         }
-        Process process = child.start();
-        process.getOutputStream().close();
-        String output = new String(readAll(process.getInputStream()), StandardCharsets.UTF_8);
-        int status = process.waitFor();
-        String shown = String.join(" ", command) + "\n" + output;
-        assertEquals(0, status, shown);
-        assertFalse(CHECKER_OR_JDK_WARNING.matcher(output).find(), shown);
+        String shown = ChildOutput.run(child);
 
-        List<String> probe = lines(output).filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7))
+        List<String> probe = lines(shown).filter(l -> l.startsWith("probe: ")).map(l -> l.substring(7))
                                  .collect(Collectors.toList());
         List<String> mapped = probe.stream().filter(l -> l.startsWith("mapped "))
                                   .map(l -> canonical(l.substring(7))).collect(Collectors.toList());
@@ -299,7 +302,8 @@ class LoadingTest {
             assertEquals("loaded", probe.get(0), shown);
             assumeTrue(unknown == null, "which files the child mapped: " + unknown);
             Path from = root.resolve(c.expect.loadedFrom);
-            List<String> expected = Lists.of(canonical(from.resolve(ENGINE)), canonical(from.resolve(LIBRARY)));
+            List<String> expected = Lists.of(canonical(root.resolve(c.expect.engineFrom).resolve(ENGINE)),
+                                             canonical(from.resolve(LIBRARY)));
             if (c.mode.equals("two-loaders")) {
                 // The second loader's hard link in the cache is the same file: mapped once on Linux and
                 // macOS (whose lsof may name it by either link), once more by its own name on Windows.
@@ -335,10 +339,6 @@ class LoadingTest {
             }
         }
     }
-
-    /** The same checks run-jvm-tests.sh makes of the suite's own output. */
-    static final Pattern CHECKER_OR_JDK_WARNING = Pattern.compile(
-        "WARNING in native method|FATAL ERROR in native method|JNI local refs|^WARNING:|VM warning", Pattern.MULTILINE);
 
     static int engineFirst(String a, String b) {
         return Boolean.compare(!named(a, ENGINE), !named(b, ENGINE));
@@ -421,14 +421,6 @@ class LoadingTest {
     /** The lines of TEXT, as String.lines() of later JDKs splits them (\n, \r or \r\n; no empty last line). */
     static Stream<String> lines(String text) {
         return new BufferedReader(new StringReader(text)).lines();
-    }
-
-    /** Everything IN gives until its end. */
-    static byte[] readAll(InputStream in) throws IOException {
-        ByteArrayOutputStream out = new ByteArrayOutputStream();
-        byte[] buffer = new byte[8192];
-        for (int n; (n = in.read(buffer)) != -1;) out.write(buffer, 0, n);
-        return out.toByteArray();
     }
 
     /** The folder of java.library.path that holds both built libraries. */

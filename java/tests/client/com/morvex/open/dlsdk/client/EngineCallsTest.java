@@ -87,8 +87,11 @@ class EngineCallsTest extends ScriptedEngineFixture {
     }
 
     static Stream<Arguments> callsAndCodes() {
+        // The surrogate's three codes, and the codes either side of them, which are the engine's.
         return calls().stream().flatMap(c -> Stream.of(-1, 1, 7, Integer.MIN_VALUE, TrovDownloadAPI.DL_ERR_INVALID_ARGUMENT,
-                                                      TrovDownloadAPI.DL_ERR_UNSUPPORTED_INFO_KEY)
+                                                      TrovDownloadAPI.DL_ERR_UNSUPPORTED_INFO_KEY, 9600,
+                                                      SurrogateException.HOST_UNAVAILABLE, SurrogateException.HOST_ENDED,
+                                                      SurrogateException.ENGINE_UNLOADABLE, 9604)
                 .map(code -> Arguments.of(c, code)));
     }
 
@@ -102,10 +105,15 @@ class EngineCallsTest extends ScriptedEngineFixture {
         assertEquals(c.rawCall, e.call());
         Class<?> expected = code == TrovDownloadAPI.DL_ERR_INVALID_ARGUMENT ? InvalidArgumentException.class
                 : code == TrovDownloadAPI.DL_ERR_UNSUPPORTED_INFO_KEY ? UnsupportedInfoKeyException.class
+                : code >= 9601 && code <= 9603 ? SurrogateException.class
                 : EngineException.class;
         assertSame(expected, e.getClass());
         assertTrue(e.getMessage().contains(c.named) && e.getMessage().contains(Integer.toString(code)),
                    e.getMessage());
+        // The surrogate's codes say their reason; no other code is given one.
+        String reason = SurrogateException.reason(code);
+        assertEquals(expected == SurrogateException.class, reason != null);
+        assertEquals(reason != null, e.getMessage().endsWith("returned " + code + ": " + reason), e.getMessage());
         StringWriter trace = new StringWriter();
         e.printStackTrace(new PrintWriter(trace));
         assertFalse(trace.toString().contains("s3cret"), trace.toString());

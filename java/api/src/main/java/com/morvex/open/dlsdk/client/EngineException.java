@@ -7,7 +7,9 @@ import com.morvex.open.dlsdk.TrovDownloadAPI;
  * A call that returned a result code other than 0. The code is kept as it came: the engine's own codes
  * are the engine's to define, and this class gives them no meaning. The library's own two codes have
  * their subclasses: {@link InvalidArgumentException} ({@value TrovDownloadAPI#DL_ERR_INVALID_ARGUMENT})
- * and {@link UnsupportedInfoKeyException} ({@value TrovDownloadAPI#DL_ERR_UNSUPPORTED_INFO_KEY}).
+ * and {@link UnsupportedInfoKeyException} ({@value TrovDownloadAPI#DL_ERR_UNSUPPORTED_INFO_KEY}); so have
+ * the surrogate's three, {@link SurrogateException} ({@value SurrogateException#HOST_UNAVAILABLE} to
+ * {@value SurrogateException#ENGINE_UNLOADABLE}), whose message says the reason too.
  *
  * <p>The message names the call and its harmless arguments, such as a task id or an info key, for
  * example {@code startTask(task 4097) returned 4}. It never holds a login text, a URL or a path.
@@ -21,7 +23,12 @@ public class EngineException extends RuntimeException {
     private final String call;
 
     EngineException(int code, String call, String arguments) {
-        super(call + "(" + arguments + ") returned " + code);
+        this(code, call, arguments, null);
+    }
+
+    /** REASON: what the code means, after the call and the code in the message; or null. */
+    EngineException(int code, String call, String arguments, String reason) {
+        super(call + "(" + arguments + ") returned " + code + (reason == null ? "" : ": " + reason));
         this.code = code;
         this.call = call;
     }
@@ -40,6 +47,7 @@ public class EngineException extends RuntimeException {
             case TrovDownloadAPI.DL_ERR_UNSUPPORTED_INFO_KEY:
                 return new UnsupportedInfoKeyException(call, arguments);
             default:
+                if (SurrogateException.isSurrogates(code)) return new SurrogateException(code, call, arguments);
                 return new EngineException(code, call, arguments);
         }
     }

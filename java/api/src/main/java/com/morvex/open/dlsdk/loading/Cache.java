@@ -126,11 +126,23 @@ final class Cache {
         if (natives.size() == 1 && natives.get(0).recorded && record != null && version.equals(ApiVersion.VERSION)) {
             return WarmStart.folder(record);
         }
+        return key(version, platform, natives, null);
+    }
+
+    /**
+     * The same over the natives and, where ENGINE is given, the path of the engine a surrogate's folder
+     * serves (the folder's engine.path names it): one folder per engine.
+     */
+    static String key(String version, String platform, List<NativeFile> natives, String engine) {
         Map<String, String> sorted = new TreeMap<String, String>();
         for (NativeFile n : natives) sorted.put(n.name, n.sha256);
         Sha256 digest = new Sha256();
         for (Map.Entry<String, String> e : sorted.entrySet()) {
             byte[] line = (e.getKey() + "=" + e.getValue() + "\n").getBytes(StandardCharsets.UTF_8);
+            digest.update(line, 0, line.length);
+        }
+        if (engine != null) {
+            byte[] line = ("engine " + engine + "\n").getBytes(StandardCharsets.UTF_8);
             digest.update(line, 0, line.length);
         }
         return version + "-" + platform + "-" + Contents.hex(digest.digest()).substring(0, 16);

@@ -12,13 +12,16 @@ import java.util.TreeMap;
 
 /**
  * Loading from the natives of this platform and of this API's version on the class path: the engine
- * first, then the library, both extracted into the cache (Cache, Extraction) and loaded from there.
+ * first (or the surrogate in its place, from the natives' surrogate folder: EngineFile), then the
+ * library, both extracted into the cache (Cache, Extraction) and loaded from there.
  */
 final class ClassPathNatives {
     /** The library to load, the engine where a jar holds one beside it, and the descriptor listing the library. */
     private NativeFile library;
     private NativeFile engineInJar;
     private Descriptor from;
+    /** The descriptors of this API's version, where the surrogate's folder may be listed. */
+    private final List<Descriptor> own = new ArrayList<Descriptor>();
 
     private ClassPathNatives() {}
 
@@ -36,11 +39,12 @@ final class ClassPathNatives {
         if (urls.isEmpty()) return otherPlatformsOnly(a, loader);
         ClassPathNatives natives = new ClassPathNatives();
         natives.find(a, urls);
-        File engine = natives.engine(a, loader);
-        if (engine != null) {
+        File file = natives.engine(a, loader);
+        if (file != null) {
+            EngineFile engine = EngineFile.of(a, file, natives.library.url, Surrogate.inJar(natives.own));
             try {
-                a.loading("the engine " + engine + " before " + a.libraryFile, a.engineFile);
-                Natives.loadEngine(engine.getPath());
+                a.loading(engine.words + " before " + a.libraryFile, a.engineFile);
+                Natives.loadEngine(engine.path);
             } catch (UnsatisfiedLinkError e) {
                 throw Natives.failure(Messages.classPath(a, Natives.oneLine(e)), e);
             }
@@ -63,6 +67,7 @@ final class ClassPathNatives {
                 others.add(d);
                 continue;
             }
+            own.add(d);
             if (library == null && (library = d.listed(a.libraryFile)) != null) from = d;
             if (engineInJar == null) engineInJar = d.listed(a.engineFile);
         }
@@ -80,17 +85,12 @@ final class ClassPathNatives {
      * returned), in a folder of java.library.path, or left to the system's own search (null).
      */
     private File engine(Attempt a, ClassLoader loader) {
-        String property = System.getProperty(Natives.ENGINE_PROPERTY, "");
-        if (!property.isEmpty()) {
+        File named = Natives.namedEngine(a, a.source);
+        if (named != null) {
             engineInJar = null;
-            File engine = new File(property).getAbsoluteFile();
-            a.engineFrom = "the engine " + engine + " named by " + Natives.ENGINE_PROPERTY;
+            a.engineFrom = "the engine " + named + " named by " + Natives.ENGINE_PROPERTY;
             Natives.debug("engine: " + a.engineFrom);
-            if (!engine.isFile()) {
-                throw Natives.failure(Messages.cannot(a.libraryFile) + a.source + ":" + System.lineSeparator()
-                                          + Natives.ENGINE_PROPERTY + " names " + engine + ", which is not a file.", null);
-            }
-            return engine;
+            return named;
         }
         if (engineInJar == null) engineInJar = unlistedEngine(a, loader);
         a.engineBeside = engineInJar != null;
@@ -141,10 +141,14 @@ final class ClassPathNatives {
     /** Loads the natives extracted into CACHE; false when the folder cannot serve (noted in the attempt). */
     private boolean loadFrom(Attempt a, Cache cache) {
         Path file = cache.dir.resolve(a.libraryFile);
+        EngineFile engine = null;
+        if (engineInJar != null) {
+            engine = EngineFile.of(a, cache.dir.resolve(a.engineFile).toFile(), file.toFile(), Surrogate.inJar(own));
+        }
         try {
-            if (engineInJar != null) {
-                a.loading("the engine " + cache.dir.resolve(a.engineFile) + " before " + a.libraryFile, a.engineFile);
-                Natives.loadEngine(cache.dir.resolve(a.engineFile).toString());
+            if (engine != null) {
+                a.loading(engine.words + " before " + a.libraryFile, a.engineFile);
+                Natives.loadEngine(engine.path);
             }
             OtherLoaders.loadOrOwn(a, cache, file, library.crcAndSize());
             return true;

@@ -100,7 +100,7 @@ final class Descriptor {
         }
         if (!safeName(version)) return "its version '" + version + "' is missing or not of letters, digits and ._+-";
         for (String name : files(properties)) {
-            if (!safeName(name)) return "its files hold '" + name + "', not a file name";
+            if (!safePath(name)) return "its files hold '" + name + "', not a file name";
             String sha = properties.getProperty("sha256." + name, "");
             boolean hex = sha.length() == 64;
             for (int i = 0; i < sha.length() && hex; i++) {
@@ -121,6 +121,12 @@ final class Descriptor {
             if (!alnum && (i == 0 || (c != '.' && c != '_' && c != '+' && c != '-'))) return false;
         }
         return true;
+    }
+
+    /** A safe name, or a safe name of a folder, '/' and a safe name: a file of a sub-folder (the surrogate's). */
+    private static boolean safePath(String name) {
+        int slash = name.indexOf('/');
+        return slash < 0 ? safeName(name) : safeName(name.substring(0, slash)) && safeName(name.substring(slash + 1));
     }
 
     private static String[] files(Properties properties) {

@@ -6,9 +6,10 @@ import java.io.IOException;
 import java.nio.file.Path;
 
 /**
- * Loading from a folder of {@code java.library.path}, the engine beside the library first, each by its
- * full path; and, with neither there nor on the class path, through {@link System#loadLibrary(String)},
- * so that a class loader's own library lookup still works.
+ * Loading from a folder of {@code java.library.path}, the engine first (beside the library, else named by
+ * jni_pelorn.engine, else in another folder of the path), each by its full path; and, with neither there
+ * nor on the class path, through {@link System#loadLibrary(String)}, so that a class loader's own library
+ * lookup still works.
  */
 final class LibraryPath {
     private LibraryPath() {}
@@ -30,8 +31,17 @@ final class LibraryPath {
     /** Loads from the attempt's folder, or through System.loadLibrary where it found none. */
     static void load(Attempt a) {
         File folder = a.folder;
-        File engine = folder == null ? null : new File(folder, a.engineFile);
-        a.engineBeside = engine != null && engine.isFile();
+        File beside = folder == null ? null : new File(folder, a.engineFile);
+        a.engineBeside = beside != null && beside.isFile();
+        // The engine beside the library, else the one jni_pelorn.engine names, else one in a folder of
+        // java.library.path; loaded in process or through the surrogate of the library's folder (EngineFile).
+        EngineFile engine = null;
+        if (folder != null) {
+            File file = a.engineBeside ? beside : Natives.namedEngine(a, "");
+            File holder = file == null ? findFolder(a.searchPath, a.engineFile) : null;
+            if (holder != null) file = new File(holder, a.engineFile);
+            if (file != null) engine = EngineFile.of(a, file, new File(folder, a.libraryFile), Surrogate.beside(folder));
+        }
         File library = null;
         boolean loadedElsewhere = false;
         try {
@@ -40,9 +50,9 @@ final class LibraryPath {
                 a.step("loading through System.loadLibrary(\"" + Natives.LIBRARY + "\")");
                 System.loadLibrary(Natives.LIBRARY);
             } else {
-                if (a.engineBeside) {
-                    a.loading("the engine " + engine.getAbsolutePath() + " before " + a.libraryFile, a.engineFile);
-                    Natives.loadEngine(engine.getAbsolutePath());
+                if (engine != null) {
+                    a.loading(engine.words + " before " + a.libraryFile, a.engineFile);
+                    Natives.loadEngine(engine.path);
                 }
                 library = new File(folder, a.libraryFile);
                 a.loading(library.getAbsolutePath(), a.libraryFile);

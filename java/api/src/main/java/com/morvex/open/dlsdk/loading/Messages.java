@@ -84,8 +84,12 @@ final class Messages {
             || lower.contains("word width mismatch") || lower.contains("incompatible architecture")
             || lower.contains("wrong architecture")
             || (lower.contains("can't load") && lower.contains("bit .dll"))) {
-            return a.loadingFile + " is built for another architecture than this JVM (" + jvm()
-                + "): use a JVM of its architecture (the Windows DLL needs a 32-bit JVM) or a build for this one.";
+            // Where the file refused is named by its path, what its header says of it.
+            Binary header = a.loading != null && new java.io.File(a.loading).isFile() ? Binary.of(new java.io.File(a.loading))
+                                                                                     : null;
+            return a.loadingFile + " is built for another architecture than this JVM (" + jvm() + ")"
+                + (header == null ? "" : ": it is " + header.describe())
+                + ": use a JVM of its architecture or the build of the library for this one.";
         }
         if (lower.contains("already loaded in another classloader")) {
             return "a JVM loads a native library for one class loader only, and another one has loaded it:"
@@ -101,6 +105,31 @@ final class Messages {
                 + " in one folder and name it in -Djava.library.path.";
         }
         return null;
+    }
+
+    /**
+     * The engine is built for another architecture than this JVM and no surrogate serves it here: what
+     * each file is and what to do. LIBRARY: what the bridge's header says it is, or null.
+     */
+    static String otherArchitecture(Attempt a, java.io.File engine, Binary header, String library, String[] surrogate) {
+        StringBuilder text = new StringBuilder(cannot(a.libraryFile)).append(": the engine ").append(engine)
+            .append(" is ").append(header.describe()).append(", and this JVM is ").append(EngineFile.jvmBits())
+            .append("-bit ").append(Platform.arch(a.platform)).append(" (").append(jvm()).append(")");
+        if (library != null) text.append("; ").append(a.libraryFile).append(" is ").append(library);
+        text.append('.').append(NL).append("A JVM loads no library of another architecture, so the engine was not loaded.")
+            .append(NL).append("What to do: ");
+        if (surrogate != null && surrogate[Platform.SURROGATE_ARCH].equals(header.arch)) {
+            String folder = surrogate[Platform.SURROGATE_FOLDER];
+            text.append("let the surrogate run the engine in a ").append(header.bits).append("-bit ").append(header.arch)
+                .append(" host process: put the folder ").append(folder).append(" (").append(a.engineFile).append(" and ")
+                .append(surrogate[Platform.SURROGATE_HOST]).append(") beside ").append(a.libraryFile)
+                .append(" in its folder of java.library.path, or ")
+                .append(Platform.nativesJar(a.platform, ApiVersion.VERSION)).append(", which holds it, on the class path");
+        } else {
+            text.append("use an engine built for ").append(Platform.arch(a.platform))
+                .append(", or a JVM of the engine's architecture with the build of the library for it");
+        }
+        return text.append('.').toString();
     }
 
     private static String jvm() {
@@ -161,7 +190,7 @@ final class Messages {
             text.append(", or use a JVM of a platform natives are published for: ")
                 .append(String.join(", ", Platform.published()));
         }
-        text.append(" (windows-x86 needs a 32-bit JVM).").append(NL)
+        text.append(" (windows-x86 needs a 32-bit JVM, windows-x86_64 a 64-bit one).").append(NL)
             .append("System.loadLibrary(\"").append(Natives.LIBRARY).append("\") found none either: ")
             .append(reported);
         return text.toString();

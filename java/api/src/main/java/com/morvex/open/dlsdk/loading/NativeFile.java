@@ -39,6 +39,11 @@ final class NativeFile {
         return new NativeFile(name, url, sha256, WarmStart.crcAndSize(record), true);
     }
 
+    /** The same file under another NAME: a file of a sub-folder of the natives, by its own name. */
+    NativeFile named(String name) {
+        return new NativeFile(name, url, sha256, crcAndSize, recorded);
+    }
+
     /** A file no descriptor lists (an engine in a jar of its own): its SHA-256 read from it. */
     static NativeFile unlisted(String name, URL url) throws IOException {
         return new NativeFile(name, url, Contents.sha256(url), null);

@@ -20,6 +20,10 @@ import java.util.ServiceConfigurationError;
  *   <li>else {@link System#loadLibrary(String)}, so that a class loader's own library lookup still works.
  * </ol>
  *
+ * <p>Whichever way the engine is found, its header is read first (EngineFile): an engine of another
+ * architecture is never loaded; where the platform has a surrogate for it (the 32-bit engine of a 64-bit
+ * JVM on Windows x64), the surrogate is loaded in its place from a folder of the cache (Surrogate).
+ *
  * <p>Each class loader that loads the class gets the library: one whose file another class loader of
  * this JVM has loaded takes a link or copy of its own (OtherLoaders). The engine is loaded once per
  * process; a class loader that finds it loaded by another goes on.
@@ -73,6 +77,23 @@ public final class Natives {
         }
         attempt.folder = folder;
         LibraryPath.load(attempt);
+    }
+
+    /**
+     * The engine's file jni_pelorn.engine names, or null where it names none. WHERE: where the library was
+     * taken from, for the message.
+     *
+     * @throws UnsatisfiedLinkError when it names no file
+     */
+    static File namedEngine(Attempt a, String where) {
+        String property = System.getProperty(ENGINE_PROPERTY, "");
+        if (property.isEmpty()) return null;
+        File engine = new File(property).getAbsoluteFile();
+        if (!engine.isFile()) {
+            throw failure(Messages.cannot(a.libraryFile) + where + ":" + System.lineSeparator() + ENGINE_PROPERTY
+                              + " names " + engine + ", which is not a file.", null);
+        }
+        return engine;
     }
 
     /**

@@ -7,7 +7,8 @@ import java.util.Locale;
 
 /**
  * The platforms of the project, from the table the build writes out of cmake/platforms.txt
- * (PlatformTable): a JVM's platform id, and each platform's file names and Maven classifier.
+ * (PlatformTable): a JVM's platform id, each platform's file names and Maven classifier, and the
+ * surrogate through which a platform drives an engine of another architecture.
  */
 final class Platform {
     private Platform() {}
@@ -77,6 +78,25 @@ final class Platform {
     /** The file name of the platform's natives jar of VERSION. */
     static String nativesJar(String platform, String version) {
         return "jni_pelorn-api-" + version + "-" + classifier(platform) + ".jar";
+    }
+
+    /** The architecture of a platform id, {@code <os>-<arch>}: what follows the first '-'. */
+    static String arch(String platform) {
+        int dash = platform.indexOf('-');
+        return dash < 0 ? "" : platform.substring(dash + 1);
+    }
+
+    /** Fields of a record of PlatformTable.SURROGATES. */
+    static final int SURROGATE_FOLDER = 1;
+    static final int SURROGATE_HOST = 2;
+    static final int SURROGATE_ARCH = 3;
+
+    /** The platform's surrogate: id, folder, host program and the engine's arch it serves; or null. */
+    static String[] surrogate(String platform) {
+        for (String[] s : PlatformTable.SURROGATES) {
+            if (s[0].equals(platform)) return s;
+        }
+        return null;
     }
 
     private static String[] find(String platform) {

@@ -89,7 +89,8 @@ final class WarmStart {
     /** Loads the engine (where one is named or found) and FILE; false where the system refuses either. */
     private static boolean loadFrom(Attempt a, Cache cache, Path file, File engine, long[] crcAndSize) {
         try {
-            if (engine != null) Natives.loadEngine(engine.getPath());
+            // An engine the surrogate would serve refuses a warm start: its folder comes from the class path.
+            if (engine != null) Natives.loadEngine(EngineFile.of(a, engine, null, null).path);
             OtherLoaders.loadOrOwn(a, cache, file, crcAndSize);
             return true;
         } catch (UnsatisfiedLinkError | Cache.Unusable e) {

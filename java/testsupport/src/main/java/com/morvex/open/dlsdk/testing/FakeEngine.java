@@ -48,6 +48,7 @@ public final class FakeEngine {
     }
 
     static {
+        Api.load();
         System.loadLibrary("pelorn_testface_jni");
         if (nativeFnCount() != Fn.values().length) {
             throw new IllegalStateException("FakeEngine.Fn does not match the test face's function list");

@@ -9,6 +9,7 @@ package com.morvex.open.dlsdk.testing;
  */
 public final class UntypedApi {
     static {
+        Api.load();
         System.loadLibrary("pelorn_testface_jni");
     }
 

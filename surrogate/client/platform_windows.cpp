@@ -1,0 +1,36 @@
+// Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
+#include <windows.h>
+
+#include "client/platform.h"
+
+namespace surrogate {
+namespace {
+
+SRWLOCK g_start = SRWLOCK_INIT;
+INIT_ONCE g_index_once = INIT_ONCE_STATIC_INIT;
+DWORD g_index = FLS_OUT_OF_INDEXES;
+void (*g_at_exit)(void*) = nullptr;
+
+// A fiber-local value's callback runs when its thread ends.
+void WINAPI run_at_exit(void* value) {
+    if (value != nullptr) g_at_exit(value);
+}
+BOOL CALLBACK make_index(PINIT_ONCE, PVOID, PVOID*) {
+    g_index = FlsAlloc(&run_at_exit);
+    return TRUE;
+}
+
+}  // namespace
+
+void lock_start() { AcquireSRWLockExclusive(&g_start); }
+void unlock_start() { ReleaseSRWLockExclusive(&g_start); }
+
+void call_at_thread_exit(void (*at_exit)(void*), void* value) {
+    g_at_exit = at_exit;
+    InitOnceExecuteOnce(&g_index_once, &make_index, nullptr, nullptr);
+    if (g_index != FLS_OUT_OF_INDEXES) FlsSetValue(g_index, value);
+}
+
+void sleep_ms(unsigned ms) { Sleep(ms); }
+
+}  // namespace surrogate
