@@ -49,7 +49,7 @@ public final class Task {
     public void start() {
         engine.enter();
         try {
-            check(TrovDownloadAPI.startTask(id), "startTask");
+            check(engine.calls.startTask(id), "startTask");
         } finally {
             engine.exit();
         }
@@ -63,7 +63,7 @@ public final class Task {
     public void stop() {
         engine.enter();
         try {
-            check(TrovDownloadAPI.stopTask(id), "stopTask");
+            check(engine.calls.stopTask(id), "stopTask");
         } finally {
             engine.exit();
         }
@@ -79,7 +79,7 @@ public final class Task {
     public void delete(boolean deleteFiles) {
         engine.enter();
         try {
-            check(TrovDownloadAPI.deleteTask(id, deleteFiles), "deleteTask");
+            check(engine.calls.deleteTask(id, deleteFiles), "deleteTask");
         } finally {
             engine.exit();
         }
@@ -95,11 +95,11 @@ public final class Task {
         TaskState state = new TaskState();
         engine.enter();
         try {
-            check(TrovDownloadAPI.getTaskState(id, state), "getTaskState");
+            check(engine.calls.getTaskState(id, state), "getTaskState");
         } finally {
             engine.exit();
         }
-        return new TaskStatus(state);
+        return TaskStatus.of(state);
     }
 
     /**
@@ -150,7 +150,7 @@ public final class Task {
         StringHolder info = new StringHolder();
         engine.enter();
         try {
-            int result = TrovDownloadAPI.getTaskInfo(id, key, info);
+            int result = engine.calls.getTaskInfo(id, key, info);
             if (result != TrovDownloadAPI.OK) {
                 throw EngineException.of(result, "getTaskInfo", InfoJson.arguments(id, key));
             }
