@@ -193,7 +193,7 @@ final class Simulation {
 
     /** Brings every task up to {@code nowUs}, from one task's stop to the next. */
     void advanceTo(long nowUs) {
-        if (!initialised) return;
+        if (!initialised || nowUs <= timeUs) return;  // every change made since promoted its tasks
         long t = timeUs;
         promote();
         while (t < nowUs) {

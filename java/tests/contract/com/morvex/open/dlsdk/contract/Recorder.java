@@ -1,5 +1,9 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk.client;
+package com.morvex.open.dlsdk.contract;
+
+import com.morvex.open.dlsdk.client.Task;
+import com.morvex.open.dlsdk.client.TaskListener;
+import com.morvex.open.dlsdk.client.TaskStatus;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
