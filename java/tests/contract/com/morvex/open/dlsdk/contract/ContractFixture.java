@@ -18,13 +18,13 @@ import org.junit.jupiter.api.BeforeEach;
 
 /**
  * Every case runs over the engine the run chose ({@link EngineUnderTest}), opened through the layer with
- * a short poll interval, its clock moved by the case: the case decides when downloads advance. The handle
+ * a short poll interval ({@link EngineUnderTest#pollInterval()}), its clock moved by the case: the case decides when downloads advance. The handle
  * is closed afterwards, and no poller thread is left.
  */
 abstract class ContractFixture {
-    static final Duration POLL = Duration.ofMillis(5);
     static final String POLLER = "jni_pelorn poller";
     static final EngineUnderTest ENGINE = EngineUnderTest.chosen();
+    static final Duration POLL = ENGINE.pollInterval();
 
     static final InitParam INIT = new InitParam("com.example.test", "1.0", "/nonexistent/pelorn.cfg", 0);
 
@@ -88,7 +88,7 @@ abstract class ContractFixture {
     static void advance(int steps, long stepMs) {
         for (int step = 0; step < steps; step++) {
             ENGINE.advance(stepMs);
-            for (int i = 0; i < 3 * POLL.toMillis(); i++) ENGINE.settle();
+            for (int i = 0; i < 15; i++) ENGINE.settle();
         }
     }
 

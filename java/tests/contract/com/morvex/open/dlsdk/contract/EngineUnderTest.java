@@ -12,6 +12,13 @@ import java.time.Duration;
  * on a thread of its own; or {@code testkit}, the test kit's engine in memory, whose clock runs the rounds.
  */
 interface EngineUnderTest {
+    /**
+     * The poll interval of the cases' handles: on the engine's clock over the test kit, where each round
+     * runs in its turn however far the clock moves; in real time over the native library, whose poller
+     * thread makes its rounds while a case moves the clock in steps.
+     */
+    Duration pollInterval();
+
     /** A fresh engine for the next case. */
     void reset();
 

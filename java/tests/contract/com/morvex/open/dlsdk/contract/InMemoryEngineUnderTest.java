@@ -12,6 +12,11 @@ final class InMemoryEngineUnderTest implements EngineUnderTest {
     private InMemoryEngine engine = new InMemoryEngine();
 
     @Override
+    public Duration pollInterval() {
+        return Duration.ofMillis(50);
+    }
+
+    @Override
     public void reset() {
         engine = new InMemoryEngine();
     }

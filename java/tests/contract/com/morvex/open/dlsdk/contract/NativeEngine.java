@@ -14,6 +14,11 @@ import java.time.Duration;
  */
 final class NativeEngine implements EngineUnderTest {
     @Override
+    public Duration pollInterval() {
+        return Duration.ofMillis(5);
+    }
+
+    @Override
     public void reset() {}
 
     @Override

@@ -13,7 +13,6 @@ import java.util.List;
 import java.util.Objects;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.concurrent.locks.LockSupport;
 
 /**
  * The engine, open: {@link #open(InitParam)} calls {@code init}, {@link #close()} calls {@code uninit} once.
@@ -50,7 +49,7 @@ public final class Engine implements AutoCloseable {
     /** The engine the handle is open over: the native class's calls, or the test kit's engine. */
     final EngineCalls calls;
     private final AtomicBoolean closed = new AtomicBoolean();
-    private final AtomicInteger callsInside = new AtomicInteger();
+    private final InsideCalls inside = new InsideCalls(closed);
     private final Poller poller;
 
     Engine(EngineCalls calls, long pollIntervalNanos) {
@@ -76,11 +75,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public String engineVersion() {
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             return version(calls);
         } finally {
-            exit();
+            slot.leave();
         }
     }
 
@@ -153,11 +152,11 @@ public final class Engine implements AutoCloseable {
     public String login(String text) {
         Objects.requireNonNull(text, "text");
         StringHolder answer = new StringHolder();
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             check(calls.login(text, answer), "login", "");
         } finally {
-            exit();
+            slot.leave();
         }
         return answer.value;
     }
@@ -169,11 +168,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setConcurrentTaskCount(int count) {
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             check(calls.setConcurrentTaskCount(count), "setConcurrentTaskCount", count);
         } finally {
-            exit();
+            slot.leave();
         }
     }
 
@@ -184,11 +183,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setDownloadSpeedLimit(int limit) {
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             check(calls.setDownloadSpeedLimit(limit), "setDownloadSpeedLimit", limit);
         } finally {
-            exit();
+            slot.leave();
         }
     }
 
@@ -199,11 +198,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setUploadSpeedLimit(int limit) {
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             check(calls.setUploadSpeedLimit(limit), "setUploadSpeedLimit", limit);
         } finally {
-            exit();
+            slot.leave();
         }
     }
 
@@ -214,11 +213,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setUploadSwitch(int value) {
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             check(calls.setUploadSwitch(value), "setUploadSwitch", value);
         } finally {
-            exit();
+            slot.leave();
         }
     }
 
@@ -229,11 +228,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setDynamicLinkAcceleration(boolean enabled) {
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             check(calls.setDynamicLinkAcceleration(enabled), "setDynamicLinkAcceleration", enabled);
         } finally {
-            exit();
+            slot.leave();
         }
     }
 
@@ -251,11 +250,11 @@ public final class Engine implements AutoCloseable {
                                                 Objects.requireNonNull(saveName, "saveName"),
                                                 Objects.requireNonNull(url, "url"));
         LongHolder id = new LongHolder();
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             check(calls.createP2spTask(param, id), "createP2spTask", "");
         } finally {
-            exit();
+            slot.leave();
         }
         return new Task(this, id.value);
     }
@@ -295,11 +294,11 @@ public final class Engine implements AutoCloseable {
     private List<Task> tasks(boolean finished) {
         IntHolder count = new IntHolder();
         long[] ids;
-        enter();
+        InsideCalls.Slot slot = enter();
         try {
             ids = TaskLists.read(calls, finished, new long[TaskLists.FIRST_CAPACITY], count);
         } finally {
-            exit();
+            slot.leave();
         }
         List<Task> tasks = new ArrayList<>(count.value);
         for (int i = 0; i < count.value; i++) tasks.add(new Task(this, ids[i]));
@@ -325,7 +324,7 @@ public final class Engine implements AutoCloseable {
     public void close() {
         if (!closed.compareAndSet(false, true)) return;
         Poller.Stopped stopped = poller.stop();
-        while (callsInside.get() != 0) LockSupport.parkNanos(20_000L);
+        inside.awaitNone();
         int result = calls.close();
         stopped.endWatches(new IllegalStateException("the engine handle was closed"));
         stopped.awaitThread();
@@ -336,23 +335,19 @@ public final class Engine implements AutoCloseable {
         return poller;
     }
 
-    /** Lets a call into the engine, or refuses it when the handle is closed. Every enter is paired with exit. */
-    void enter() {
-        if (!tryEnter()) throw closedException();
+    /**
+     * Lets a call into the engine, or refuses it when the handle is closed. Every enter is paired with the
+     * slot's leave.
+     */
+    InsideCalls.Slot enter() {
+        InsideCalls.Slot slot = inside.enter();
+        if (slot == null) throw closedException();
+        return slot;
     }
 
-    /** Lets a call into the engine unless the handle is closed; false when closed (nothing to exit then). */
-    boolean tryEnter() {
-        callsInside.incrementAndGet();
-        if (closed.get()) {
-            exit();
-            return false;
-        }
-        return true;
-    }
-
-    void exit() {
-        callsInside.decrementAndGet();
+    /** Lets a call into the engine unless the handle is closed; null when closed (nothing to leave then). */
+    InsideCalls.Slot tryEnter() {
+        return inside.enter();
     }
 
     void ensureOpen() {

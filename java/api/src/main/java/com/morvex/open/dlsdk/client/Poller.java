@@ -219,14 +219,15 @@ final class Poller implements Runnable {
 
     /** One round: the finished list, then each task's state. */
     private void poll() {
-        if (!engine.tryEnter()) return;
+        InsideCalls.Slot slot = engine.tryEnter();
+        if (slot == null) return;
         EngineException listFailure = null;
         try {
             finished = TaskLists.read(engine.calls, true, finished, count);
         } catch (EngineException e) {
             listFailure = e;
         } finally {
-            engine.exit();
+            slot.leave();
         }
         if (listFailure != null) {
             for (int i = 0; i < roundSize; i++) round[i].fail(listFailure, true);
@@ -249,11 +250,12 @@ final class Poller implements Runnable {
             if (watch.isDone()) continue;
             long id = roundIds[i];
             if (!read || id != readId) {  // one reading for every watch of a task
-                if (!engine.tryEnter()) return;
+                slot = engine.tryEnter();
+                if (slot == null) return;
                 try {
                     result = engine.calls.getTaskState(id, state);
                 } finally {
-                    engine.exit();
+                    slot.leave();
                 }
                 read = true;
                 readId = id;

@@ -47,11 +47,11 @@ public final class Task {
      * @throws EngineException when the call returns a code other than 0
      */
     public void start() {
-        engine.enter();
+        InsideCalls.Slot slot = engine.enter();
         try {
             check(engine.calls.startTask(id), "startTask");
         } finally {
-            engine.exit();
+            slot.leave();
         }
     }
 
@@ -61,11 +61,11 @@ public final class Task {
      * @throws EngineException when the call returns a code other than 0
      */
     public void stop() {
-        engine.enter();
+        InsideCalls.Slot slot = engine.enter();
         try {
             check(engine.calls.stopTask(id), "stopTask");
         } finally {
-            engine.exit();
+            slot.leave();
         }
     }
 
@@ -77,11 +77,11 @@ public final class Task {
      * @throws EngineException when the call returns a code other than 0
      */
     public void delete(boolean deleteFiles) {
-        engine.enter();
+        InsideCalls.Slot slot = engine.enter();
         try {
             check(engine.calls.deleteTask(id, deleteFiles), "deleteTask");
         } finally {
-            engine.exit();
+            slot.leave();
         }
     }
 
@@ -93,11 +93,11 @@ public final class Task {
      */
     public TaskStatus status() {
         TaskState state = new TaskState();
-        engine.enter();
+        InsideCalls.Slot slot = engine.enter();
         try {
             check(engine.calls.getTaskState(id, state), "getTaskState");
         } finally {
-            engine.exit();
+            slot.leave();
         }
         return TaskStatus.of(state);
     }
@@ -148,14 +148,14 @@ public final class Task {
 
     private String info(String key) {
         StringHolder info = new StringHolder();
-        engine.enter();
+        InsideCalls.Slot slot = engine.enter();
         try {
             int result = engine.calls.getTaskInfo(id, key, info);
             if (result != TrovDownloadAPI.OK) {
                 throw EngineException.of(result, "getTaskInfo", InfoJson.arguments(id, key));
             }
         } finally {
-            engine.exit();
+            slot.leave();
         }
         return info.value;
     }

@@ -435,7 +435,7 @@ public final class InMemoryEngine extends EngineCalls {
     }
 
     private int record(Call call, boolean hasTask, long taskId, String argument, int result) {
-        log.add(new RecordedCall(call, hasTask, taskId, argument, result, Duration.ofNanos(clock)));
+        log.add(new RecordedCall(call, hasTask, taskId, argument, result, clock));
         return result;
     }
 

@@ -15,15 +15,15 @@ public final class RecordedCall {
     private final long taskId;
     private final String argument;
     private final int result;
-    private final Duration at;
+    private final long atNanos;
 
-    RecordedCall(Call call, boolean hasTask, long taskId, String argument, int result, Duration at) {
+    RecordedCall(Call call, boolean hasTask, long taskId, String argument, int result, long atNanos) {
         this.call = call;
         this.hasTask = hasTask;
         this.taskId = taskId;
         this.argument = argument;
         this.result = result;
-        this.at = at;
+        this.atNanos = atNanos;
     }
 
     /**
@@ -69,13 +69,13 @@ public final class RecordedCall {
      * @return the time
      */
     public Duration at() {
-        return at;
+        return Duration.ofNanos(atNanos);
     }
 
     @Override
     public String toString() {
         StringBuilder b = new StringBuilder(call.methodName()).append('(');
         if (hasTask) b.append("task ").append(taskId).append(argument.isEmpty() ? "" : ", ");
-        return b.append(argument).append(") returned ").append(result).append(" at ").append(at).toString();
+        return b.append(argument).append(") returned ").append(result).append(" at ").append(at()).toString();
     }
 }
