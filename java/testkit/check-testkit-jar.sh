@@ -47,5 +47,8 @@ if "$jar_tool" tf "$jar" | grep -q -E '\.(so|dll|dylib)$'; then fail "$jar: hold
 [ -f "$work/$(basename "$base")-sources.jar/com/morvex/open/dlsdk/testkit/InMemoryEngine.java" ] ||
     fail "$base-sources.jar: no InMemoryEngine.java"
 [ -f "$work/$(basename "$base")-javadoc.jar/index.html" ] || fail "$base-javadoc.jar: no index.html"
+# Its version text gives the version, which a class holds (the module path reads no package's manifest).
+grep -q -F "$version" "$work/$(basename "$jar")/com/morvex/open/dlsdk/testkit/TestkitVersion.class" ||
+    fail "$jar: TestkitVersion.class does not hold the version $version"
 [ "$failed" -eq 0 ] || exit 1
 echo "$jar: the module $module of version $version, a bundle importing $api, its sources and Javadoc beside it"

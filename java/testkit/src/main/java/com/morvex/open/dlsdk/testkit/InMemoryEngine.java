@@ -59,7 +59,7 @@ public final class InMemoryEngine extends EngineCalls {
     /** The app id {@link #open()} gives {@code init}. */
     public static final String DEFAULT_APP_ID = "com.morvex.open.dlsdk.testkit";
 
-    private static final String VERSION = "jni_pelorn-testkit " + version()
+    private static final String VERSION = "jni_pelorn-testkit " + TestkitVersion.VERSION
             + " (an engine in memory for tests, not the engine)";
 
     private final Object lock = new Object();
@@ -75,12 +75,6 @@ public final class InMemoryEngine extends EngineCalls {
 
     /** An engine with no task, not initialised, its clock at 0. */
     public InMemoryEngine() {}
-
-    private static String version() {
-        String v = InMemoryEngine.class.getPackage() == null ? null
-                : InMemoryEngine.class.getPackage().getImplementationVersion();
-        return v == null ? "(development)" : v;
-    }
 
     // --- Opening ---------------------------------------------------------------------------------------
 
