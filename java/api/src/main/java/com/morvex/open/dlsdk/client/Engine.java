@@ -75,11 +75,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public String engineVersion() {
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             return version(calls);
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -152,11 +152,11 @@ public final class Engine implements AutoCloseable {
     public String login(String text) {
         Objects.requireNonNull(text, "text");
         StringHolder answer = new StringHolder();
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             check(calls.login(text, answer), "login", "");
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
         return answer.value;
     }
@@ -168,11 +168,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setConcurrentTaskCount(int count) {
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             check(calls.setConcurrentTaskCount(count), "setConcurrentTaskCount", count);
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -183,11 +183,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setDownloadSpeedLimit(int limit) {
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             check(calls.setDownloadSpeedLimit(limit), "setDownloadSpeedLimit", limit);
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -198,11 +198,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setUploadSpeedLimit(int limit) {
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             check(calls.setUploadSpeedLimit(limit), "setUploadSpeedLimit", limit);
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -213,11 +213,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setUploadSwitch(int value) {
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             check(calls.setUploadSwitch(value), "setUploadSwitch", value);
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -228,11 +228,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setDynamicLinkAcceleration(boolean enabled) {
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             check(calls.setDynamicLinkAcceleration(enabled), "setDynamicLinkAcceleration", enabled);
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -250,11 +250,11 @@ public final class Engine implements AutoCloseable {
                                                 Objects.requireNonNull(saveName, "saveName"),
                                                 Objects.requireNonNull(url, "url"));
         LongHolder id = new LongHolder();
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             check(calls.createP2spTask(param, id), "createP2spTask", "");
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
         return new Task(this, id.value);
     }
@@ -294,11 +294,11 @@ public final class Engine implements AutoCloseable {
     private List<Task> tasks(boolean finished) {
         IntHolder count = new IntHolder();
         long[] ids;
-        InsideCalls.Slot slot = enter();
+        AtomicInteger slot = enter();
         try {
             ids = TaskLists.read(calls, finished, new long[TaskLists.FIRST_CAPACITY], count);
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
         List<Task> tasks = new ArrayList<>(count.value);
         for (int i = 0; i < count.value; i++) tasks.add(new Task(this, ids[i]));
@@ -339,14 +339,14 @@ public final class Engine implements AutoCloseable {
      * Lets a call into the engine, or refuses it when the handle is closed. Every enter is paired with the
      * slot's leave.
      */
-    InsideCalls.Slot enter() {
-        InsideCalls.Slot slot = inside.enter();
+    AtomicInteger enter() {
+        AtomicInteger slot = inside.enter();
         if (slot == null) throw closedException();
         return slot;
     }
 
     /** Lets a call into the engine unless the handle is closed; null when closed (nothing to leave then). */
-    InsideCalls.Slot tryEnter() {
+    AtomicInteger tryEnter() {
         return inside.enter();
     }
 

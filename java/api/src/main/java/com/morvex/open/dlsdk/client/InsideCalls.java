@@ -14,27 +14,22 @@ import java.util.concurrent.locks.LockSupport;
  * in a slot only it writes: entering is one volatile store (the one fence of the call) before the closed
  * flag is read, leaving an ordered store that needs no fence. Closing sets the flag, then waits for every
  * slot to read 0: a call either saw the flag and stayed out, or its slot is seen by the close.
+ *
+ * <p>A slot is a plain {@link AtomicInteger}, a class of the JDK's: what a thread keeps of a handle in its
+ * thread-local map holds no class of this library, so a thread of a container outliving an application
+ * (a web application undeployed) keeps no class loader of it.
  */
 final class InsideCalls {
-    /** One thread's count of its calls inside the engine. */
-    static final class Slot extends AtomicInteger {
-        private static final long serialVersionUID = 1L;
-
-        void leave() {
-            lazySet(get() - 1);
-        }
-    }
-
     private final AtomicBoolean closed;
-    private final Map<Thread, Slot> slots = new WeakHashMap<>();  // guarded by itself; a dead thread's goes
-    private final ThreadLocal<Slot> own = ThreadLocal.withInitial(this::register);
+    private final Map<Thread, AtomicInteger> slots = new WeakHashMap<>();  // guarded by itself; a dead thread's goes
+    private final ThreadLocal<AtomicInteger> own = ThreadLocal.withInitial(this::register);
 
     InsideCalls(AtomicBoolean closed) {
         this.closed = closed;
     }
 
-    private Slot register() {
-        Slot slot = new Slot();
+    private AtomicInteger register() {
+        AtomicInteger slot = new AtomicInteger();
         synchronized (slots) {
             slots.put(Thread.currentThread(), slot);
         }
@@ -42,23 +37,28 @@ final class InsideCalls {
     }
 
     /** The calling thread's slot, counted in, or null when the handle is closed (nothing to leave then). */
-    Slot enter() {
-        Slot slot = own.get();
+    AtomicInteger enter() {
+        AtomicInteger slot = own.get();
         slot.set(slot.get() + 1);
         if (closed.get()) {
-            slot.leave();
+            leave(slot);
             return null;
         }
         return slot;
     }
 
+    /** Counts the call out of the slot {@link #enter()} gave. */
+    static void leave(AtomicInteger slot) {
+        slot.lazySet(slot.get() - 1);
+    }
+
     /** Once the closed flag is set: waits for every call inside to leave. */
     void awaitNone() {
-        List<Slot> all;
+        List<AtomicInteger> all;
         synchronized (slots) {
             all = new ArrayList<>(slots.values());
         }
-        for (Slot slot : all) {
+        for (AtomicInteger slot : all) {
             while (slot.get() != 0) LockSupport.parkNanos(20_000L);
         }
     }

@@ -8,6 +8,7 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.locks.LockSupport;
 
 /**
@@ -219,7 +220,7 @@ final class Poller implements Runnable {
 
     /** One round: the finished list, then each task's state. */
     private void poll() {
-        InsideCalls.Slot slot = engine.tryEnter();
+        AtomicInteger slot = engine.tryEnter();
         if (slot == null) return;
         EngineException listFailure = null;
         try {
@@ -227,7 +228,7 @@ final class Poller implements Runnable {
         } catch (EngineException e) {
             listFailure = e;
         } finally {
-            slot.leave();
+            InsideCalls.leave(slot);
         }
         if (listFailure != null) {
             for (int i = 0; i < roundSize; i++) round[i].fail(listFailure, true);
@@ -255,7 +256,7 @@ final class Poller implements Runnable {
                 try {
                     result = engine.calls.getTaskState(id, state);
                 } finally {
-                    slot.leave();
+                    InsideCalls.leave(slot);
                 }
                 read = true;
                 readId = id;
