@@ -51,9 +51,10 @@ final class Recorder implements TaskListener {
         for (int i = 1; i < seen.size(); i++) {
             TaskStatus before = seen.get(i - 1);
             TaskStatus now = seen.get(i);
-            assertTrue(!before.equals(now), "state " + i + " repeats the one before: " + now);
-            assertTrue(now.downloadedSize() >= before.downloadedSize(), "went back: " + before + " -> " + now);
-            assertTrue(now.totalSize() >= before.totalSize(), "went back: " + before + " -> " + now);
+            int at = i;
+            assertTrue(!before.equals(now), () -> "state " + at + " repeats the one before: " + now);
+            assertTrue(now.downloadedSize() >= before.downloadedSize(), () -> "went back: " + before + " -> " + now);
+            assertTrue(now.totalSize() >= before.totalSize(), () -> "went back: " + before + " -> " + now);
         }
         assertEquals(last, last(), "the last state received");
     }

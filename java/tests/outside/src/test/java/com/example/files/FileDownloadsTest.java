@@ -40,7 +40,8 @@ class FileDownloadsTest {
                 List<Integer> percents = reported.get(url);
                 assertEquals(100, percents.get(percents.size() - 1), url + ": " + percents);
                 for (int i = 1; i < percents.size(); i++) {
-                    assertTrue(percents.get(i) >= percents.get(i - 1), url + " went back: " + percents);
+                    int at = i;
+                    assertTrue(percents.get(at) >= percents.get(at - 1), () -> url + " went back at " + at);
                 }
                 assertTrue(percents.size() > 50, url + " reported too seldom: " + percents.size());
             }
