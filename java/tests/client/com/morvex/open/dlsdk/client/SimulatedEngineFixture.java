@@ -14,8 +14,8 @@ import org.junit.jupiter.api.BeforeEach;
 
 /**
  * Every test runs against the simulated engine, opened through the layer with a short poll interval, its
- * clock moved by hand (FakeEngine.simAdvanceMillis): the test decides when downloads advance. The engine is closed afterwards and the
- * clock runs by itself again.
+ * clock moved by hand (FakeEngine.simAdvanceMillis): the test decides when downloads advance. The engine
+ * is closed afterwards and the clock runs by itself again.
  */
 abstract class SimulatedEngineFixture {
     static final Duration POLL = Duration.ofMillis(5);

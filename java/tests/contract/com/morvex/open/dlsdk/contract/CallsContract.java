@@ -51,8 +51,10 @@ class CallsContract extends ContractFixture {
     static List<LayerCall> calls() {
         return Arrays.asList(
                 new LayerCall("login", Call.LOGIN, "login()", e -> e.login("user:secret")),
-                new LayerCall("setConcurrentTaskCount", Call.SET_CONCURRENT_TASK_COUNT, "(7)", e -> e.setConcurrentTaskCount(7)),
-                new LayerCall("setDownloadSpeedLimit", Call.SET_DOWNLOAD_SPEED_LIMIT, "(8)", e -> e.setDownloadSpeedLimit(8)),
+                new LayerCall("setConcurrentTaskCount", Call.SET_CONCURRENT_TASK_COUNT, "(7)",
+                              e -> e.setConcurrentTaskCount(7)),
+                new LayerCall("setDownloadSpeedLimit", Call.SET_DOWNLOAD_SPEED_LIMIT, "(8)",
+                              e -> e.setDownloadSpeedLimit(8)),
                 new LayerCall("setUploadSpeedLimit", Call.SET_UPLOAD_SPEED_LIMIT, "(9)", e -> e.setUploadSpeedLimit(9)),
                 new LayerCall("setUploadSwitch", Call.SET_UPLOAD_SWITCH, "(1)", e -> e.setUploadSwitch(1)),
                 new LayerCall("setDynamicLinkAcceleration", Call.SET_DYNAMIC_LINK_ACCELERATION, "(true)",

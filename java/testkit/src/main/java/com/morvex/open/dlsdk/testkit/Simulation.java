@@ -245,7 +245,8 @@ final class Simulation {
             return -INVALID_ARGUMENT;
         }
         long id = nextId++;
-        tasks.put(id, new Task(url, Texts.modifiedUtf8(url), Texts.modifiedUtf8(savePath), Texts.modifiedUtf8(saveName)));
+        tasks.put(id, new Task(url, Texts.modifiedUtf8(url), Texts.modifiedUtf8(savePath),
+                               Texts.modifiedUtf8(saveName)));
         return id;
     }
 

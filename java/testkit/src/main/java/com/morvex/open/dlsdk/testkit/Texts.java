@@ -96,7 +96,8 @@ final class Texts {
 
     /** {@code {"key":"value"}}, compact, as the library writes it. */
     static String textJson(String key, String value) {
-        StringBuilder b = new StringBuilder(value.length() + key.length() + 8).append("{\"").append(key).append("\":\"");
+        StringBuilder b = new StringBuilder(value.length() + key.length() + 8);
+        b.append("{\"").append(key).append("\":\"");
         for (int i = 0; i < value.length(); i++) {
             char c = value.charAt(i);
             switch (c) {
