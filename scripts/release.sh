@@ -8,6 +8,7 @@
 #   SHA256SUMS                               the checksums of the archives, for `sha256sum -c`
 #   maven/                                   a Maven repository folder: com.morvex.open:jni_pelorn-api
 #                                            with its POM, the API jar, its sources and Javadoc jars
+#                                            (and com.morvex.open:jni_pelorn-testkit with its own)
 #                                            and one natives jar per platform (under its classifier),
 #                                            the SBOM (classifier cyclonedx), checksums of each file
 #                                            and, when a key is given, signatures
@@ -99,6 +100,8 @@ java=$stage/install/${java#./}
 # surrogate's library carries where the platform ships one.
 licence_files=(LICENSE NOTICE THIRD-PARTY-NOTICES)
 jars=(jni_pelorn-api-$version.jar jni_pelorn-api-$version-sources.jar jni_pelorn-api-$version-javadoc.jar)
+# The test kit's jars: in the Maven repository beside the API (not in the archives: tests take it from there).
+testkit_jars=(jni_pelorn-testkit-$version.jar jni_pelorn-testkit-$version-sources.jar jni_pelorn-testkit-$version-javadoc.jar)
 bundle() {
   local dir=$stage/bundle/jni_pelorn-$version-$1 library
   library=$(cd "$stage/install/$2" && find . -maxdepth 2 -type f \( -path "./lib/$3" -o -path "./bin/$3" \))
@@ -158,7 +161,7 @@ for record in "${published[@]}"; do
 done
 # The SBOM, in each bundle and in the Maven repository.
 sbom=$stage/jni_pelorn-$version.cdx.json
-node release/sbom/sbom.cjs --version "$version" --api "$java/${jars[0]}" --trace "$stage/linked-runtime.txt" \
+node release/sbom/sbom.cjs --version "$version" --api "$java/${jars[0]}" --testkit "$java/${testkit_jars[0]}" --trace "$stage/linked-runtime.txt" \
   "${sbom_options[@]}" >"$sbom"
 for record in "${published[@]}"; do
   read -r platform _ <<<"$record"
@@ -200,10 +203,12 @@ rm -rf "$out/maven"
 release/maven/repository.sh --out "$out/maven" --version "$version" --date "$date" \
   --jar "$java/${jars[0]}" --sources "$java/${jars[1]}" --javadoc "$java/${jars[2]}" "${natives[@]}" \
   --sbom "$sbom"
+release/maven/repository.sh --out "$out/maven" --version "$version" --date "$date" --artifact jni_pelorn-testkit \
+  --jar "$java/${testkit_jars[0]}" --sources "$java/${testkit_jars[1]}" --javadoc "$java/${testkit_jars[2]}"
 
 cd "$out"
 sha256sum "${names[@]}" >SHA256SUMS
 echo "=== release $version (entries dated $date) in $out:"
 cat SHA256SUMS
-echo "maven/: com.morvex.open:jni_pelorn-api:$version, $(find maven -type f -name '*.jar' | wc -l) jars and the POM;" \
+echo "maven/: com.morvex.open:jni_pelorn-api:$version and jni_pelorn-testkit, $(find maven -type f -name '*.jar' | wc -l) jars and the POM;" \
   "$(if find maven -name '*.asc' | grep -q .; then echo signed; else echo UNSIGNED; fi)"

@@ -95,6 +95,7 @@ done
 version=$(sed -n 's/^project(jni_pelorn VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 repository=$tmp/first/maven
 artifact_dir=$repository/com/morvex/open/jni_pelorn-api/$version
+testkit_dir=$repository/com/morvex/open/jni_pelorn-testkit/$version
 actual=$tmp/contents.txt
 (cd "$tmp/first" && for a in *.tar.gz *.zip; do
   echo "$a:"
@@ -114,9 +115,9 @@ if ! diff -u release/contents.txt "$actual"; then
   fail=1
 fi
 
-# The repository's checksums and signatures.
+# The repository's checksums and signatures, the API's and the test kit's.
 signed=0
-for f in "$artifact_dir"/*; do
+for f in "$artifact_dir"/* "$testkit_dir"/*; do
   case $f in
     *.md5 | *.sha1 | *.sha256 | *.sha512) continue ;;
   esac
@@ -177,7 +178,8 @@ fi
 
 # The SBOM: the same document everywhere, valid, its hashes those of the files shipped.
 sbom=$artifact_dir/jni_pelorn-api-$version-cyclonedx.json
-shipped=("$artifact_dir/jni_pelorn-api-$version.jar" "$artifact_dir"/jni_pelorn-api-"$version"-natives-*.jar)
+shipped=("$artifact_dir/jni_pelorn-api-$version.jar" "$artifact_dir"/jni_pelorn-api-"$version"-natives-*.jar
+  "$testkit_dir/jni_pelorn-testkit-$version.jar")
 for a in "$tmp"/first/*.tar.gz "$tmp"/first/*.zip "$artifact_dir"/jni_pelorn-api-"$version"-natives-*.jar; do
   unpack "$a" "$tmp/sbom-files/$(basename "$a")"
 done

@@ -6,10 +6,12 @@
 # platform's classifier of cmake/platforms.txt), its CycloneDX SBOM (classifier cyclonedx, type json,
 # as Maven's CycloneDX plugin publishes it), each file with .md5, .sha1, .sha256 and .sha512 beside
 # it, and a detached signature .asc of each when a signing key is given (then the signatures get the
-# four checksums too).
+# four checksums too). With --artifact jni_pelorn-testkit, the test kit's artifact the same way (its
+# POM depends on the API of the same version), into the same repository.
 #
-# usage: repository.sh --out FOLDER --version VERSION --date ISO-8601-UTC
+# usage: repository.sh --out FOLDER --version VERSION --date ISO-8601-UTC [--artifact NAME]
 #                      --jar API_JAR --sources JAR --javadoc JAR [--natives PLATFORM=JAR]... [--sbom JSON]
+#   NAME     jni_pelorn-api (the default) or jni_pelorn-testkit; its POM is release/maven/NAME.pom.in
 #   PLATFORM a platform of cmake/platforms.txt with a classifier: its jar is stored under that classifier
 #   FOLDER   the repository's root; the artifact goes to FOLDER/com/morvex/open/jni_pelorn-api/VERSION,
 #            which is emptied first
@@ -30,13 +32,14 @@ export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../platforms.sh"
 
-out= version= date= jar= sources= javadoc= sbom=
+out= version= date= jar= sources= javadoc= sbom= artifact=jni_pelorn-api
 natives=()
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=$2; shift 2 ;;
     --version) version=$2; shift 2 ;;
     --date) date=$2; shift 2 ;;
+    --artifact) artifact=$2; shift 2 ;;
     --jar) jar=$2; shift 2 ;;
     --sources) sources=$2; shift 2 ;;
     --javadoc) javadoc=$2; shift 2 ;;
@@ -61,7 +64,7 @@ if [ "$(property placeholder)" = yes ]; then
   echo "maven repository: the POM's url and scm ($url) are placeholders (release/maven/project.properties)" >&2
 fi
 
-artifact=jni_pelorn-api
+[ -f "$here/$artifact.pom.in" ] || { echo "maven repository: no POM template for $artifact" >&2; exit 2; }
 dir=$out/com/morvex/open/$artifact/$version
 rm -rf "$dir"
 mkdir -p "$dir"

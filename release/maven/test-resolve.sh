@@ -8,6 +8,8 @@
 #   2. `mvn -o -C` then resolves com.morvex.open:jni_pelorn-api and its natives-linux-x86_64 jar from
 #      the release's folder (the only place they are) and writes the class path; the files it
 #      resolved must be the repository's, byte for byte;
+#   2b. a project with the test kit (com.morvex.open:jni_pelorn-testkit) alone, in the test scope, gets
+#      the API through the test kit's POM, and no natives jar;
 #   3. copies of the repository with one file altered (a natives jar whose bytes no longer match its
 #      checksums, a POM whose checksums were removed) must fail step 2;
 #   4. when ENGINE is given: a program on that class path, with an empty java.library.path, calls the
@@ -135,6 +137,45 @@ for name in "jni_pelorn-api-$version.jar" "jni_pelorn-api-$version-natives-linux
   fi
 done
 echo "maven resolved from the release's repository, checksums enforced: $classpath"
+
+# 2b. the test kit alone, in the test scope: the API comes with it, no natives jar does
+mkdir -p "$tmp/testkit-consumer"
+cat >"$tmp/testkit-consumer/pom.xml" <<EOF
+<project xmlns="http://maven.apache.org/POM/4.0.0">
+  <modelVersion>4.0.0</modelVersion>
+  <groupId>test</groupId>
+  <artifactId>testkit-consumer</artifactId>
+  <version>1</version>
+  <packaging>pom</packaging>
+  <dependencies>
+    <dependency>
+      <groupId>com.morvex.open</groupId>
+      <artifactId>jni_pelorn-testkit</artifactId>
+      <version>$version</version>
+      <scope>test</scope>
+    </dependency>
+  </dependencies>
+</project>
+EOF
+rm -rf "$local_repository" "$tmp/classpath.txt"
+cp -a "$tmp/local-with-plugin" "$local_repository"
+settings "$repository" >"$tmp/settings.xml"
+if ! "${mvn_offline[@]}" --strict-checksums -s "$tmp/settings.xml" -f "$tmp/testkit-consumer/pom.xml" \
+    "$plugin:build-classpath" -Dmdep.outputFile="$tmp/classpath.txt" >"$tmp/testkit.log" 2>&1; then
+  cat "$tmp/testkit.log" >&2
+  echo "FAIL: maven did not resolve com.morvex.open:jni_pelorn-testkit:$version from $repository" >&2
+  fail=1
+else
+  classpath=$(cat "$tmp/classpath.txt")
+  expected="$local_repository/com/morvex/open/jni_pelorn-testkit/$version/jni_pelorn-testkit-$version.jar"
+  expected="$expected:$local_repository/$artifact_dir/jni_pelorn-api-$version.jar"
+  if [ "$(tr ':' '\n' <<<"$classpath" | sort)" != "$(tr ':' '\n' <<<"$expected" | sort)" ]; then
+    echo "FAIL: the test kit's class path is not the test kit and the API alone: $classpath" >&2
+    fail=1
+  else
+    echo "maven resolved the test kit with the API through its POM, no natives jar: $classpath"
+  fi
+fi
 
 # 3. altered copies that strict checksums must refuse
 cases=(

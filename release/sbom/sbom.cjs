@@ -6,7 +6,8 @@
 //                        holding the native library (SHA-256), holding the code of others that the
 //                        build compiled or linked into it; and the engine, scope "excluded": the
 //                        libraries load it at run time, no file of the release holds it;
-//   dependencies         each natives jar on the API, each library on the engine.
+//                        and, given --testkit, the test kit's artifact (scope "optional": for tests only);
+//   dependencies         each natives jar and the test kit on the API, each library on the engine.
 // The code of others is found, never listed by hand, in the two traces the build leaves:
 //   - the link's: release/notices/linked-runtime.sh --paths (the archive members and objects the
 //     linker took, and the file each came from), given as --trace;
@@ -22,7 +23,7 @@
 // The same inputs give the same bytes: no time stamp; the serial number is a name-based UUID (v5) of
 // the document's own text; object keys and arrays in sorted order.
 //
-// usage: node sbom.cjs --version VERSION --api API_JAR --trace TRACE
+// usage: node sbom.cjs --version VERSION --api API_JAR --trace TRACE [--testkit TESTKIT_JAR]
 //                      [--natives PLATFORM=JAR --library PLATFORM=FILE [--surrogate PLATFORM=FILE]...]...
 //                      [--source-dir DIR]
 //   PLATFORM     a platform of cmake/platforms.txt with a classifier (release/platforms.sh reads it)
@@ -95,7 +96,7 @@ function sha256(file) {
 
 // The arguments: single options once, PLATFORM=FILE options gathered by platform.
 function parseArguments(argv) {
-  const single = { "--version": null, "--api": null, "--trace": null, "--source-dir": null };
+  const single = { "--version": null, "--api": null, "--trace": null, "--source-dir": null, "--testkit": null };
   const byPlatform = { "--natives": new Map(), "--library": new Map() };
   const surrogates = new Map(); // platform -> [file]
   for (let i = 0; i < argv.length; i += 2) {
@@ -114,7 +115,7 @@ function parseArguments(argv) {
     } else fail(`unknown option ${option}`);
   }
   for (const [option, value] of Object.entries(single)) {
-    if (value === null && option !== "--source-dir") fail(`${option} is missing`);
+    if (value === null && option !== "--source-dir" && option !== "--testkit") fail(`${option} is missing`);
   }
   const platforms = [...byPlatform["--library"].keys()].sort();
   const jars = [...byPlatform["--natives"].keys()].sort();
@@ -124,6 +125,7 @@ function parseArguments(argv) {
   return {
     version: single["--version"],
     api: path.resolve(single["--api"]),
+    testkit: single["--testkit"] && path.resolve(single["--testkit"]),
     trace: single["--trace"],
     source: path.resolve(single["--source-dir"] || path.join(__dirname, "..", "..")),
     platforms: platforms.map((id) => ({
@@ -353,8 +355,9 @@ function surrogateFile(platform, record, file, options, traceText) {
   };
 }
 
-const mavenPurl = (version, classifier) =>
-  `pkg:maven/${GROUP}/${ARTIFACT}@${purlEncode(version)}?${classifier ? `classifier=${classifier}&` : ""}type=jar`;
+const TESTKIT = "jni_pelorn-testkit";
+const mavenPurl = (version, classifier, artifact = ARTIFACT) =>
+  `pkg:maven/${GROUP}/${artifact}@${purlEncode(version)}?${classifier ? `classifier=${classifier}&` : ""}type=jar`;
 const hashes = (file) => [{ alg: "SHA-256", content: sha256(file) }];
 const apache = [{ license: { id: "Apache-2.0" } }];
 
@@ -385,6 +388,15 @@ function bom(options) {
       }, ...platform.surrogate.map((file) => surrogateFile(platform, record, file, options, traceText))],
     });
     dependencies.push({ ref: jar, dependsOn: [api] }, { ref: library, dependsOn: ["pelorn"] });
+  }
+  if (options.testkit) {
+    const testkit = mavenPurl(options.version, null, TESTKIT);
+    components.push({
+      "bom-ref": testkit, type: "library", group: GROUP, name: TESTKIT, version: options.version, purl: testkit,
+      scope: "optional", hashes: hashes(options.testkit), licenses: apache,
+      description: "The test kit: an engine in memory for tests of code built on the layer; for tests only",
+    });
+    dependencies.push({ ref: testkit, dependsOn: [api] });
   }
   components.push({
     "bom-ref": "pelorn", type: "library", name: "pelorn", scope: "excluded",

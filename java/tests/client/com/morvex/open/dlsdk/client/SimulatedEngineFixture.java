@@ -3,22 +3,19 @@ package com.morvex.open.dlsdk.client;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.fail;
 
 import com.morvex.open.dlsdk.InitParam;
 import com.morvex.open.dlsdk.testing.FakeEngine;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.function.BooleanSupplier;
-import java.util.function.IntSupplier;
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
 
 /**
  * Every test runs against the simulated engine, opened through the layer with a short poll interval, its
- * clock moved by hand: the test decides when downloads advance. The engine is closed afterwards and the
- * clock runs by itself again.
+ * clock moved by hand (FakeEngine.simAdvanceMillis): the test decides when downloads advance. The engine
+ * is closed afterwards and the clock runs by itself again.
  */
 abstract class SimulatedEngineFixture {
     static final Duration POLL = Duration.ofMillis(5);
@@ -47,51 +44,6 @@ abstract class SimulatedEngineFixture {
         Task task = engine.createTask("/data", name, "https://example.com/" + name);
         task.start();
         return task;
-    }
-
-    /**
-     * Moves the engine's clock by {@code stepMs} until {@code done}, pausing between steps so that the
-     * poller makes its rounds. Fails after a number of steps no passing test comes near.
-     */
-    static void drive(long stepMs, BooleanSupplier done) {
-        for (int step = 0; step < 20_000; step++) {
-            if (done.getAsBoolean()) return;
-            FakeEngine.simAdvanceMillis(stepMs);
-            pause(1);
-        }
-        fail("not done after 20000 steps");
-    }
-
-    /**
-     * Moves the engine's clock by {@code stepMs} until {@code done}, each step once the poller has
-     * reported the one before ({@code reported} grew): every step shows.
-     */
-    static void driveInStep(long stepMs, IntSupplier reported, BooleanSupplier done) {
-        for (int step = 0; step < 20_000 && !done.getAsBoolean(); step++) {
-            int before = reported.getAsInt();
-            FakeEngine.simAdvanceMillis(stepMs);
-            for (int wait = 0; reported.getAsInt() == before && !done.getAsBoolean(); wait++) {
-                if (wait == 60_000) fail("nothing reported a minute after a step");
-                pause(1);
-            }
-        }
-        if (!done.getAsBoolean()) fail("not done after 20000 steps");
-    }
-
-    /** Moves the engine's clock {@code steps} times by {@code stepMs}, with a few poller rounds after each. */
-    static void advance(int steps, long stepMs) {
-        for (int step = 0; step < steps; step++) {
-            FakeEngine.simAdvanceMillis(stepMs);
-            pause(3 * POLL.toMillis());
-        }
-    }
-
-    static void pause(long ms) {
-        try {
-            Thread.sleep(ms);
-        } catch (InterruptedException e) {
-            throw new AssertionError(e);
-        }
     }
 
     /** The poller threads alive now. */

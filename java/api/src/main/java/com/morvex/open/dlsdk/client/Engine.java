@@ -13,7 +13,6 @@ import java.util.List;
 import java.util.Objects;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicInteger;
-import java.util.concurrent.locks.LockSupport;
 
 /**
  * The engine, open: {@link #open(InitParam)} calls {@code init}, {@link #close()} calls {@code uninit} once.
@@ -45,16 +44,17 @@ public final class Engine implements AutoCloseable {
     public static final Duration DEFAULT_POLL_INTERVAL = Duration.ofMillis(200);
     private static final Duration LONGEST_POLL_INTERVAL = Duration.ofHours(1);
 
-    private static final Object OPENING = new Object();
-    private static Engine current;  // guarded by OPENING: the open handle, until its uninit returned
     private static final AtomicInteger HANDLES = new AtomicInteger();
 
+    /** The engine the handle is open over: the native class's calls, or the test kit's engine. */
+    final EngineCalls calls;
     private final AtomicBoolean closed = new AtomicBoolean();
-    private final AtomicInteger callsInside = new AtomicInteger();
+    private final InsideCalls inside = new InsideCalls(closed);
     private final Poller poller;
 
-    private Engine(Duration pollInterval) {
-        this.poller = new Poller(this, pollInterval.toNanos(), "jni_pelorn poller " + HANDLES.incrementAndGet());
+    Engine(EngineCalls calls, long pollIntervalNanos) {
+        this.calls = calls;
+        this.poller = new Poller(this, pollIntervalNanos, "jni_pelorn poller " + HANDLES.incrementAndGet());
     }
 
     /**
@@ -64,8 +64,28 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public static String version() {
+        return version(NativeCalls.INSTANCE);
+    }
+
+    /**
+     * The version text of the engine this handle is open over ({@code version}): the library's, as {@link
+     * #version()}, or the test kit's, which says what it is.
+     *
+     * @return the text
+     * @throws EngineException when the call returns a code other than 0
+     */
+    public String engineVersion() {
+        AtomicInteger slot = enter();
+        try {
+            return version(calls);
+        } finally {
+            InsideCalls.leave(slot);
+        }
+    }
+
+    private static String version(EngineCalls calls) {
         StringHolder version = new StringHolder();
-        check(TrovDownloadAPI.version(version), "version", "");
+        check(calls.version(version), "version", "");
         return version.value;
     }
 
@@ -93,6 +113,25 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when {@code init} returns a code other than 0
      */
     public static Engine open(InitParam init, Duration pollInterval) {
+        return open(NativeCalls.INSTANCE, init, pollInterval);
+    }
+
+    /**
+     * Opens a handle over the given engine ({@code init}) with the given poller interval: the test kit's
+     * engine in memory, which its {@code open} methods pass here. One handle is open at a time over one
+     * engine; {@link #open(InitParam, Duration)} opens one over the native class, the engine of the process.
+     *
+     * @param engine the engine
+     * @param init the engine's parameters
+     * @param pollInterval the time from the start of one poller round to the next, positive, at most an
+     *     hour
+     * @return the open handle
+     * @throws IllegalStateException when a handle is open over that engine already
+     * @throws IllegalArgumentException when the interval is not positive or longer than an hour
+     * @throws EngineException when {@code init} returns a code other than 0
+     */
+    public static Engine open(EngineCalls engine, InitParam init, Duration pollInterval) {
+        Objects.requireNonNull(engine, "engine");
         Objects.requireNonNull(init, "init");
         Objects.requireNonNull(pollInterval, "pollInterval");
         if (pollInterval.isNegative() || pollInterval.isZero()
@@ -100,16 +139,7 @@ public final class Engine implements AutoCloseable {
             throw new IllegalArgumentException("the poll interval must be positive and at most "
                     + LONGEST_POLL_INTERVAL + ": " + pollInterval);
         }
-        synchronized (OPENING) {
-            if (current != null) {
-                throw new IllegalStateException("an engine handle is open already: the engine is one per process; "
-                        + "close the open handle first");
-            }
-            Engine engine = new Engine(pollInterval);
-            check(TrovDownloadAPI.init(init), "init", "");
-            current = engine;
-            return engine;
-        }
+        return engine.open(init, pollInterval.toNanos());
     }
 
     /**
@@ -122,11 +152,11 @@ public final class Engine implements AutoCloseable {
     public String login(String text) {
         Objects.requireNonNull(text, "text");
         StringHolder answer = new StringHolder();
-        enter();
+        AtomicInteger slot = enter();
         try {
-            check(TrovDownloadAPI.login(text, answer), "login", "");
+            check(calls.login(text, answer), "login", "");
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
         return answer.value;
     }
@@ -138,11 +168,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setConcurrentTaskCount(int count) {
-        enter();
+        AtomicInteger slot = enter();
         try {
-            check(TrovDownloadAPI.setConcurrentTaskCount(count), "setConcurrentTaskCount", count);
+            check(calls.setConcurrentTaskCount(count), "setConcurrentTaskCount", count);
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -153,11 +183,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setDownloadSpeedLimit(int limit) {
-        enter();
+        AtomicInteger slot = enter();
         try {
-            check(TrovDownloadAPI.setDownloadSpeedLimit(limit), "setDownloadSpeedLimit", limit);
+            check(calls.setDownloadSpeedLimit(limit), "setDownloadSpeedLimit", limit);
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -168,11 +198,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setUploadSpeedLimit(int limit) {
-        enter();
+        AtomicInteger slot = enter();
         try {
-            check(TrovDownloadAPI.setUploadSpeedLimit(limit), "setUploadSpeedLimit", limit);
+            check(calls.setUploadSpeedLimit(limit), "setUploadSpeedLimit", limit);
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -183,11 +213,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setUploadSwitch(int value) {
-        enter();
+        AtomicInteger slot = enter();
         try {
-            check(TrovDownloadAPI.setUploadSwitch(value), "setUploadSwitch", value);
+            check(calls.setUploadSwitch(value), "setUploadSwitch", value);
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -198,11 +228,11 @@ public final class Engine implements AutoCloseable {
      * @throws EngineException when the call returns a code other than 0
      */
     public void setDynamicLinkAcceleration(boolean enabled) {
-        enter();
+        AtomicInteger slot = enter();
         try {
-            check(TrovDownloadAPI.setDynamicLinkAcceleration(enabled), "setDynamicLinkAcceleration", enabled);
+            check(calls.setDynamicLinkAcceleration(enabled), "setDynamicLinkAcceleration", enabled);
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -220,11 +250,11 @@ public final class Engine implements AutoCloseable {
                                                 Objects.requireNonNull(saveName, "saveName"),
                                                 Objects.requireNonNull(url, "url"));
         LongHolder id = new LongHolder();
-        enter();
+        AtomicInteger slot = enter();
         try {
-            check(TrovDownloadAPI.createP2spTask(param, id), "createP2spTask", "");
+            check(calls.createP2spTask(param, id), "createP2spTask", "");
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
         return new Task(this, id.value);
     }
@@ -264,11 +294,11 @@ public final class Engine implements AutoCloseable {
     private List<Task> tasks(boolean finished) {
         IntHolder count = new IntHolder();
         long[] ids;
-        enter();
+        AtomicInteger slot = enter();
         try {
-            ids = TaskLists.read(finished, new long[TaskLists.FIRST_CAPACITY], count);
+            ids = TaskLists.read(calls, finished, new long[TaskLists.FIRST_CAPACITY], count);
         } finally {
-            exit();
+            InsideCalls.leave(slot);
         }
         List<Task> tasks = new ArrayList<>(count.value);
         for (int i = 0; i < count.value; i++) tasks.add(new Task(this, ids[i]));
@@ -294,12 +324,8 @@ public final class Engine implements AutoCloseable {
     public void close() {
         if (!closed.compareAndSet(false, true)) return;
         Poller.Stopped stopped = poller.stop();
-        while (callsInside.get() != 0) LockSupport.parkNanos(20_000L);
-        int result;
-        synchronized (OPENING) {
-            result = TrovDownloadAPI.uninit();
-            current = null;
-        }
+        inside.awaitNone();
+        int result = calls.close();
         stopped.endWatches(new IllegalStateException("the engine handle was closed"));
         stopped.awaitThread();
         check(result, "uninit", "");
@@ -309,23 +335,19 @@ public final class Engine implements AutoCloseable {
         return poller;
     }
 
-    /** Lets a call into the engine, or refuses it when the handle is closed. Every enter is paired with exit. */
-    void enter() {
-        if (!tryEnter()) throw closedException();
+    /**
+     * Lets a call into the engine, or refuses it when the handle is closed. Every enter is paired with the
+     * slot's leave.
+     */
+    AtomicInteger enter() {
+        AtomicInteger slot = inside.enter();
+        if (slot == null) throw closedException();
+        return slot;
     }
 
-    /** Lets a call into the engine unless the handle is closed; false when closed (nothing to exit then). */
-    boolean tryEnter() {
-        callsInside.incrementAndGet();
-        if (closed.get()) {
-            exit();
-            return false;
-        }
-        return true;
-    }
-
-    void exit() {
-        callsInside.decrementAndGet();
+    /** Lets a call into the engine unless the handle is closed; null when closed (nothing to leave then). */
+    AtomicInteger tryEnter() {
+        return inside.enter();
     }
 
     void ensureOpen() {

@@ -2,6 +2,7 @@
 package com.morvex.open.dlsdk.client;
 
 import com.morvex.open.dlsdk.TrovDownloadAPI;
+import java.util.Objects;
 
 /**
  * A call that returned a result code other than 0. The code is kept as it came: the engine's own codes
@@ -21,6 +22,38 @@ public class EngineException extends RuntimeException {
     private final int code;
     /** The name of the call that returned it. */
     private final String call;
+
+    /**
+     * The exception the layer throws when {@code call} returns {@code code}, for tests of code that
+     * handles it; {@link #of(int, String)} gives the subclass the layer would.
+     *
+     * @param code the result code, not 0
+     * @param call the name of the {@code TrovDownloadAPI} method, such as {@code "startTask"}
+     * @throws IllegalArgumentException when the code is 0, which is no failure
+     * @throws NullPointerException when {@code call} is null
+     */
+    public EngineException(int code, String call) {
+        this(nonZero(code), Objects.requireNonNull(call, "call"), "");
+    }
+
+    private static int nonZero(int code) {
+        if (code == TrovDownloadAPI.OK) throw new IllegalArgumentException("0 is no failure");
+        return code;
+    }
+
+    /**
+     * The exception the layer throws when {@code call} returns {@code code}: of the subclass for the
+     * library's own codes, as the layer makes it. For tests of code that handles it.
+     *
+     * @param code the result code, not 0
+     * @param call the name of the {@code TrovDownloadAPI} method, such as {@code "startTask"}
+     * @return the exception
+     * @throws IllegalArgumentException when the code is 0, which is no failure
+     * @throws NullPointerException when {@code call} is null
+     */
+    public static EngineException of(int code, String call) {
+        return of(nonZero(code), Objects.requireNonNull(call, "call"), "");
+    }
 
     EngineException(int code, String call, String arguments) {
         this(code, call, arguments, null);

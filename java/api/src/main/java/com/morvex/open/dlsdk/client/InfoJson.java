@@ -57,7 +57,7 @@ final class InfoJson {
         }
         r.expect('}');
         r.end();
-        return new Traffic(n[1], n[2], n[3], n[0]);
+        return Traffic.of(n[1], n[2], n[3], n[0]);
     }
 
     /** A member's name, matched in place (the library writes its names without escapes), and its colon. */

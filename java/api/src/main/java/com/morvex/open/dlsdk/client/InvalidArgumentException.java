@@ -11,6 +11,16 @@ import com.morvex.open.dlsdk.TrovDownloadAPI;
 public final class InvalidArgumentException extends EngineException {
     private static final long serialVersionUID = 1L;
 
+    /**
+     * The exception the layer throws when {@code call} returns this code, for tests of code that handles it.
+     *
+     * @param call the name of the {@code TrovDownloadAPI} method, such as {@code "getTaskInfo"}
+     * @throws NullPointerException when {@code call} is null
+     */
+    public InvalidArgumentException(String call) {
+        this(java.util.Objects.requireNonNull(call, "call"), "");
+    }
+
     InvalidArgumentException(String call, String arguments) {
         super(TrovDownloadAPI.DL_ERR_INVALID_ARGUMENT, call, arguments);
     }

@@ -8,10 +8,13 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.List;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.locks.LockSupport;
 
 /**
- * The one poller of an engine handle: a daemon thread that runs while at least one watch is open. Each
+ * The one poller of an engine handle: a daemon thread that runs while at least one watch is open, or,
+ * over an engine whose clock runs the rounds ({@link EngineCalls#runsPollerRounds()}), the thread that
+ * moves that clock, each round at the time it is due there. Each
  * round reads the engine's finished list once, then each watched task's state once (one call for any
  * number of watches of one task), and hands the readings to the watches. A round in which no watched
  * state changed and no task finished makes nothing: the state record, the count holder and the id arrays
@@ -24,6 +27,7 @@ final class Poller implements Runnable {
     private final Engine engine;
     private final long intervalNanos;
     private final String threadName;
+    private final boolean clockRuns;  // the engine's clock runs the rounds: no thread of our own
 
     private final Object lock = new Object();
     private final List<TaskWatch> watches = new ArrayList<>();  // guarded by lock
@@ -31,6 +35,7 @@ final class Poller implements Runnable {
     private Thread thread;                                      // guarded by lock: null when none runs
     private boolean stopped;                                    // guarded by lock: the handle closes
     private volatile boolean wake;  // ends the wait between rounds: the handle closes, or no watch is open
+    private long nextDue = Long.MAX_VALUE;  // guarded by lock, when the clock runs the rounds: the next round
 
     // The poller's thread alone: this round's watches sorted by task id, their ids, and whether each
     // id was in the finished list; the engine's outputs.
@@ -47,6 +52,7 @@ final class Poller implements Runnable {
         this.engine = engine;
         this.intervalNanos = intervalNanos;
         this.threadName = threadName;
+        this.clockRuns = engine.calls.runsPollerRounds();
     }
 
     /** Starts watching; starts the thread when none runs. */
@@ -55,7 +61,9 @@ final class Poller implements Runnable {
             if (stopped) throw new IllegalStateException("the engine handle is closed");
             watches.add(watch);
             changes++;
-            if (thread == null) {
+            if (clockRuns) {
+                if (nextDue == Long.MAX_VALUE) nextDue = engine.calls.nanoTime();
+            } else if (thread == null) {
                 thread = new Thread(this, threadName);
                 thread.setDaemon(true);
                 thread.start();
@@ -113,6 +121,39 @@ final class Poller implements Runnable {
             Stopped result = new Stopped(watches.toArray(new TaskWatch[0]), thread);
             if (thread != null) LockSupport.unpark(thread);
             return result;
+        }
+    }
+
+    /** When the clock runs the rounds: the time the next round is due, or Long.MAX_VALUE when none is. */
+    long nextDue() {
+        synchronized (lock) {
+            return nextDue;
+        }
+    }
+
+    /**
+     * When the clock runs the rounds: runs each round due by {@code now}, on the calling thread, which the
+     * engine's clock lets run one at a time.
+     *
+     * @return when the next round is due, or Long.MAX_VALUE when none is
+     */
+    long runDue(long now) {
+        while (true) {
+            long due;
+            synchronized (lock) {
+                due = nextDue;
+                if (due > now) return due;
+                if (!takeRound()) {
+                    nextDue = Long.MAX_VALUE;
+                    return Long.MAX_VALUE;
+                }
+                nextDue = due + intervalNanos;
+            }
+            try {
+                poll();
+            } catch (Throwable unexpected) {
+                endAll(unexpected);
+            }
         }
     }
 
@@ -179,14 +220,15 @@ final class Poller implements Runnable {
 
     /** One round: the finished list, then each task's state. */
     private void poll() {
-        if (!engine.tryEnter()) return;
+        AtomicInteger slot = engine.tryEnter();
+        if (slot == null) return;
         EngineException listFailure = null;
         try {
-            finished = TaskLists.read(true, finished, count);
+            finished = TaskLists.read(engine.calls, true, finished, count);
         } catch (EngineException e) {
             listFailure = e;
         } finally {
-            engine.exit();
+            InsideCalls.leave(slot);
         }
         if (listFailure != null) {
             for (int i = 0; i < roundSize; i++) round[i].fail(listFailure, true);
@@ -209,11 +251,12 @@ final class Poller implements Runnable {
             if (watch.isDone()) continue;
             long id = roundIds[i];
             if (!read || id != readId) {  // one reading for every watch of a task
-                if (!engine.tryEnter()) return;
+                slot = engine.tryEnter();
+                if (slot == null) return;
                 try {
-                    result = TrovDownloadAPI.getTaskState(id, state);
+                    result = engine.calls.getTaskState(id, state);
                 } finally {
-                    engine.exit();
+                    InsideCalls.leave(slot);
                 }
                 read = true;
                 readId = id;

@@ -5,6 +5,7 @@ import com.morvex.open.dlsdk.StringHolder;
 import com.morvex.open.dlsdk.TaskState;
 import com.morvex.open.dlsdk.TrovDownloadAPI;
 import java.util.Objects;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.Executor;
 import java.util.function.Predicate;
 
@@ -47,11 +48,11 @@ public final class Task {
      * @throws EngineException when the call returns a code other than 0
      */
     public void start() {
-        engine.enter();
+        AtomicInteger slot = engine.enter();
         try {
-            check(TrovDownloadAPI.startTask(id), "startTask");
+            check(engine.calls.startTask(id), "startTask");
         } finally {
-            engine.exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -61,11 +62,11 @@ public final class Task {
      * @throws EngineException when the call returns a code other than 0
      */
     public void stop() {
-        engine.enter();
+        AtomicInteger slot = engine.enter();
         try {
-            check(TrovDownloadAPI.stopTask(id), "stopTask");
+            check(engine.calls.stopTask(id), "stopTask");
         } finally {
-            engine.exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -77,11 +78,11 @@ public final class Task {
      * @throws EngineException when the call returns a code other than 0
      */
     public void delete(boolean deleteFiles) {
-        engine.enter();
+        AtomicInteger slot = engine.enter();
         try {
-            check(TrovDownloadAPI.deleteTask(id, deleteFiles), "deleteTask");
+            check(engine.calls.deleteTask(id, deleteFiles), "deleteTask");
         } finally {
-            engine.exit();
+            InsideCalls.leave(slot);
         }
     }
 
@@ -93,13 +94,13 @@ public final class Task {
      */
     public TaskStatus status() {
         TaskState state = new TaskState();
-        engine.enter();
+        AtomicInteger slot = engine.enter();
         try {
-            check(TrovDownloadAPI.getTaskState(id, state), "getTaskState");
+            check(engine.calls.getTaskState(id, state), "getTaskState");
         } finally {
-            engine.exit();
+            InsideCalls.leave(slot);
         }
-        return new TaskStatus(state);
+        return TaskStatus.of(state);
     }
 
     /**
@@ -148,14 +149,14 @@ public final class Task {
 
     private String info(String key) {
         StringHolder info = new StringHolder();
-        engine.enter();
+        AtomicInteger slot = engine.enter();
         try {
-            int result = TrovDownloadAPI.getTaskInfo(id, key, info);
+            int result = engine.calls.getTaskInfo(id, key, info);
             if (result != TrovDownloadAPI.OK) {
                 throw EngineException.of(result, "getTaskInfo", InfoJson.arguments(id, key));
             }
         } finally {
-            engine.exit();
+            InsideCalls.leave(slot);
         }
         return info.value;
     }

@@ -12,7 +12,14 @@ public final class TaskFailedException extends RuntimeException {
     private final transient Task task;
     private final transient TaskStatus status;
 
-    TaskFailedException(Task task, TaskStatus status) {
+    /**
+     * The exception a watch ends with when its predicate declared {@code status} failed: for tests of code
+     * that handles it.
+     *
+     * @param task the task
+     * @param status the state the predicate declared failed
+     */
+    public TaskFailedException(Task task, TaskStatus status) {
         super(task + " failed: " + status);
         this.task = task;
         this.status = status;

@@ -18,6 +18,7 @@ final class TaskLists {
     /**
      * Reads the finished or the unfinished list whole; the caller has entered the engine.
      *
+     * @param calls the engine
      * @param finished which list
      * @param ids the array to read into first
      * @param count receives the number of ids
@@ -25,10 +26,9 @@ final class TaskLists {
      *     entries are the list
      * @throws EngineException when the call returns a code other than 0
      */
-    static long[] read(boolean finished, long[] ids, IntHolder count) {
+    static long[] read(EngineCalls calls, boolean finished, long[] ids, IntHolder count) {
         while (true) {
-            int result = finished ? TrovDownloadAPI.getFinishedTask(ids, count)
-                                  : TrovDownloadAPI.getUnfinishedTask(ids, count);
+            int result = finished ? calls.getFinishedTask(ids, count) : calls.getUnfinishedTask(ids, count);
             if (result != TrovDownloadAPI.OK) {
                 throw EngineException.of(result, finished ? "getFinishedTask" : "getUnfinishedTask", "");
             }

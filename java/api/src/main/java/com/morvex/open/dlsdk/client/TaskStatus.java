@@ -16,13 +16,41 @@ public final class TaskStatus {
     private final int taskErrCode;
     private final int taskTokenErr;
 
-    TaskStatus(TaskState state) {
-        this.speed = state.speed;
-        this.stateCode = state.stateCode;
-        this.totalSize = state.totalSize;
-        this.downloadedSize = state.downloadedSize;
-        this.taskErrCode = state.taskErrCode;
-        this.taskTokenErr = state.taskTokenErr;
+    private TaskStatus(long speed, int stateCode, long totalSize, long downloadedSize, int taskErrCode,
+                       int taskTokenErr) {
+        this.speed = speed;
+        this.stateCode = stateCode;
+        this.totalSize = totalSize;
+        this.downloadedSize = downloadedSize;
+        this.taskErrCode = taskErrCode;
+        this.taskTokenErr = taskTokenErr;
+    }
+
+    /**
+     * A state of the given values, as {@code getTaskState} would report them: for tests of code that
+     * receives states, such as a listener.
+     *
+     * @param speed the current speed, in the engine's unit
+     * @param stateCode the engine's state code, 0 to 255
+     * @param totalSize the download's total size
+     * @param downloadedSize the bytes downloaded so far
+     * @param taskErrCode the engine's error code for the task
+     * @param taskTokenErr the engine's token error for the task
+     * @return the state
+     * @throws IllegalArgumentException when the state code is not within 0 to 255
+     */
+    public static TaskStatus of(long speed, int stateCode, long totalSize, long downloadedSize, int taskErrCode,
+                                int taskTokenErr) {
+        if (stateCode < 0 || stateCode > 255) {
+            throw new IllegalArgumentException("a state code is within 0 to 255: " + stateCode);
+        }
+        return new TaskStatus(speed, stateCode, totalSize, downloadedSize, taskErrCode, taskTokenErr);
+    }
+
+    /** The values of a state record the engine wrote. */
+    static TaskStatus of(TaskState state) {
+        return new TaskStatus(state.speed, state.stateCode, state.totalSize, state.downloadedSize, state.taskErrCode,
+                              state.taskTokenErr);
     }
 
     /** Whether {@code state} holds exactly these six values: no new value is made to find out. */

@@ -8,7 +8,6 @@ import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.CompletionException;
 import java.util.concurrent.ExecutionException;
 import java.util.concurrent.Executor;
-import java.util.concurrent.TimeUnit;
 import java.util.concurrent.TimeoutException;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.concurrent.atomic.AtomicReference;
@@ -72,7 +71,8 @@ public final class TaskWatch {
     }
 
     /**
-     * Waits for the task to finish, for scripts. A time-out leaves the watch open.
+     * Waits for the task to finish, for scripts. A time-out leaves the watch open. Over the test kit's
+     * engine the time is that engine's: the wait moves its clock from round to round instead.
      *
      * @param timeout the longest wait
      * @return the last state, once the task's id is in the engine's finished list
@@ -93,7 +93,7 @@ public final class TaskWatch {
             nanos = Long.MAX_VALUE;
         }
         try {
-            return completion.get(nanos, TimeUnit.NANOSECONDS);
+            return task.engine().calls.await(completion, nanos);
         } catch (ExecutionException e) {
             Throwable cause = e.getCause();
             if (cause != null && cause == ownFailure) throw (RuntimeException) cause;
@@ -124,7 +124,7 @@ public final class TaskWatch {
     void observe(TaskState state, boolean finished) {
         TaskStatus status = last;
         if (status == null || !status.sameAs(state)) {
-            status = new TaskStatus(state);
+            status = TaskStatus.of(state);
             last = status;
             if (failedWhen != null) {
                 boolean failed;

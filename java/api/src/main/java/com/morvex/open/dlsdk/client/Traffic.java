@@ -13,11 +13,25 @@ public final class Traffic {
     private final long p2sSize;
     private final long dcdnSize;
 
-    Traffic(long originSize, long p2pSize, long p2sSize, long dcdnSize) {
+    private Traffic(long originSize, long p2pSize, long p2sSize, long dcdnSize) {
         this.originSize = originSize;
         this.p2pSize = p2pSize;
         this.p2sSize = p2sSize;
         this.dcdnSize = dcdnSize;
+    }
+
+    /**
+     * Counters of the given values, as {@link Task#traffic()} would give them: for tests of code that
+     * receives them.
+     *
+     * @param originSize bytes from the origin server (the bits of an unsigned number)
+     * @param p2pSize bytes from peers (unsigned)
+     * @param p2sSize bytes from P2S sources (unsigned)
+     * @param dcdnSize bytes from the DCDN (unsigned)
+     * @return the counters
+     */
+    public static Traffic of(long originSize, long p2pSize, long p2sSize, long dcdnSize) {
+        return new Traffic(originSize, p2pSize, p2sSize, dcdnSize);
     }
 
     /**

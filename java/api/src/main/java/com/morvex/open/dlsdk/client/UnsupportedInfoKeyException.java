@@ -10,6 +10,16 @@ import com.morvex.open.dlsdk.TrovDownloadAPI;
 public final class UnsupportedInfoKeyException extends EngineException {
     private static final long serialVersionUID = 1L;
 
+    /**
+     * The exception the layer throws when {@code call} returns this code, for tests of code that handles it.
+     *
+     * @param call the name of the {@code TrovDownloadAPI} method, such as {@code "getTaskInfo"}
+     * @throws NullPointerException when {@code call} is null
+     */
+    public UnsupportedInfoKeyException(String call) {
+        this(java.util.Objects.requireNonNull(call, "call"), "");
+    }
+
     UnsupportedInfoKeyException(String call, String arguments) {
         super(TrovDownloadAPI.DL_ERR_UNSUPPORTED_INFO_KEY, call, arguments);
     }

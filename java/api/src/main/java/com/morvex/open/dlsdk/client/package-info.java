@@ -42,5 +42,12 @@
  * poller's thread; completions complete on the thread that runs the listener (the poller's without one).
  * A call into the engine is a JNI call: on a virtual thread it holds the carrier thread for its short
  * duration, as every native call does.
+ *
+ * <p><b>Tests.</b> Code built on this package is tested without the engine and the native library over
+ * the test kit's engine in memory ({@code com.morvex.open:jni_pelorn-testkit}, class {@code
+ * com.morvex.open.dlsdk.testkit.InMemoryEngine}), which opens an {@link Engine} over itself ({@link
+ * Engine#open(EngineCalls, com.morvex.open.dlsdk.InitParam, java.time.Duration)}) on a clock the test
+ * moves. {@link TaskStatus#of}, {@link Traffic#of} and {@link EngineException#of(int, String)} make the
+ * values a listener or an error handler receives.
  */
 package com.morvex.open.dlsdk.client;

@@ -14,12 +14,10 @@ import com.morvex.open.dlsdk.client.Task;
 import com.morvex.open.dlsdk.client.TaskFailedException;
 import com.morvex.open.dlsdk.client.TaskListener;
 import com.morvex.open.dlsdk.client.TaskStatus;
-import com.morvex.open.dlsdk.client.TaskWatch;
 import java.io.File;
 import java.time.Duration;
 import java.util.Arrays;
 import java.util.Locale;
-import java.util.concurrent.TimeoutException;
 
 /**
  * Walks through the API against the engine next to the library, in two parts.
@@ -42,7 +40,7 @@ public final class Demo {
     private static final int STATE_RUNNING = 1;
     private static final int STATE_STOPPED = 2;
     private static final int STATE_FINISHED = 3;
-    private static final int STATE_FAILED = 4;
+    private static final int STATE_FAILED = DemoDownload.STATE_FAILED;
 
     private static final Duration POLL_INTERVAL = Duration.ofMillis(100);
     private static final Duration GIVE_UP = Duration.ofSeconds(15);
@@ -133,26 +131,20 @@ public final class Demo {
             say("the five settings", "3 tasks, 12288 KiB/s down, 1024 KiB/s up, upload on, acceleration on");
 
             String url = "https://downloads.example.com/media/sample-video.mp4";
-            Task task = engine.createTask(work.getPath(), "sample-video.mp4", url);
+            DemoDownload download = DemoDownload.start(engine, work.getPath(), "sample-video.mp4", url);
+            Task task = download.task();
             say("createTask(" + quoted(url) + ")", "task " + hexId(task.id()));
-            task.start();
             say("start()", "");
 
             // The bar is drawn on the poller's own thread (a line of text takes no time); the engine's
             // state "failed" ends the watch exceptionally.
             ProgressBar bar = new ProgressBar();
-            TaskWatch watch = task.watch(bar, Runnable::run, s -> s.stateCode() == STATE_FAILED);
-            TaskStatus done;
-            try {
-                done = watch.await(GIVE_UP);
-            } catch (TimeoutException e) {
-                watch.cancel();
-                bar.end(task.status());
-                task.stop();
+            if (!download.follow(bar, GIVE_UP)) {
+                bar.end(download.last());
                 say("stop()", "giving up");
                 return false;
             }
-            bar.end(done);
+            bar.end(download.last());
 
             say("url()", task.url());
             say("savePath()", task.savePath());

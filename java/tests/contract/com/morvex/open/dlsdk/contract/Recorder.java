@@ -1,5 +1,9 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk.client;
+package com.morvex.open.dlsdk.contract;
+
+import com.morvex.open.dlsdk.client.Task;
+import com.morvex.open.dlsdk.client.TaskListener;
+import com.morvex.open.dlsdk.client.TaskStatus;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
@@ -47,9 +51,10 @@ final class Recorder implements TaskListener {
         for (int i = 1; i < seen.size(); i++) {
             TaskStatus before = seen.get(i - 1);
             TaskStatus now = seen.get(i);
-            assertTrue(!before.equals(now), "state " + i + " repeats the one before: " + now);
-            assertTrue(now.downloadedSize() >= before.downloadedSize(), "went back: " + before + " -> " + now);
-            assertTrue(now.totalSize() >= before.totalSize(), "went back: " + before + " -> " + now);
+            int at = i;
+            assertTrue(!before.equals(now), () -> "state " + at + " repeats the one before: " + now);
+            assertTrue(now.downloadedSize() >= before.downloadedSize(), () -> "went back: " + before + " -> " + now);
+            assertTrue(now.totalSize() >= before.totalSize(), () -> "went back: " + before + " -> " + now);
         }
         assertEquals(last, last(), "the last state received");
     }

@@ -1,9 +1,10 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk.client;
+package com.morvex.open.dlsdk.contract;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
+import com.morvex.open.dlsdk.client.Task;
 import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
@@ -11,8 +12,8 @@ import java.util.concurrent.atomic.AtomicInteger;
 import java.util.concurrent.atomic.AtomicReference;
 import org.junit.jupiter.api.Test;
 
-/** The task lists of the simulated engine read whole while another thread creates tasks. */
-class TaskListsTest extends SimulatedEngineFixture {
+/** The task lists, read whole while another thread creates tasks, and as downloads finish. */
+class ListsContract extends ContractFixture {
     static final int TASKS = 3000;
 
     @Test

@@ -1,18 +1,19 @@
 // Copyright 2026 The jni_pelorn authors. Licensed under the Apache License, Version 2.0 (LICENSE).
-package com.morvex.open.dlsdk.client;
+package com.morvex.open.dlsdk.contract;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
-import static org.junit.jupiter.api.Assertions.assertNotEquals;
 import static org.junit.jupiter.api.Assertions.assertNull;
 import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertThrows;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
-import com.morvex.open.dlsdk.InitParam;
-import com.morvex.open.dlsdk.TaskState;
-import com.morvex.open.dlsdk.TrovDownloadAPI;
-import com.morvex.open.dlsdk.testing.FakeEngine;
+import com.morvex.open.dlsdk.client.EngineException;
+import com.morvex.open.dlsdk.client.Task;
+import com.morvex.open.dlsdk.client.TaskFailedException;
+import com.morvex.open.dlsdk.client.TaskListener;
+import com.morvex.open.dlsdk.client.TaskStatus;
+import com.morvex.open.dlsdk.client.TaskWatch;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Collections;
@@ -33,8 +34,8 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.EnumSource;
 
-/** Watching tasks of the simulated engine from the poller: states, completion, failures, the end. */
-class WatchTest extends SimulatedEngineFixture {
+/** Watching tasks from the poller: states, completion, coalescing, failures, the end. */
+class WatchContract extends ContractFixture {
     static final Duration LONG = Duration.ofMinutes(1);
 
     private final ExecutorService executor = Executors.newFixedThreadPool(4);
@@ -122,6 +123,7 @@ class WatchTest extends SimulatedEngineFixture {
         // Watches of one task are read in the order they began, in the same round: once the second ends,
         // the first has been handed the finished state too.
         TaskWatch quiet = task.watch(null);
+        ENGINE.advance(0);  // the first round
         firstCall.await();
         drive(100, quiet.completion()::isDone);  // every state of the download while the listener waits
         release.countDown();
@@ -130,45 +132,6 @@ class WatchTest extends SimulatedEngineFixture {
         assertEquals(quiet.await(LONG), done);
         assertEquals(2, seen.size(), "the first state, then the latest: " + seen);
         assertEquals(done, seen.get(1));
-    }
-
-    @Test
-    void eachRoundReadsTheFinishedListOnceAndEachWatchedTaskOnce() throws Exception {
-        // Three tasks, five watches. The first watch's listener runs on the poller's thread: once every
-        // watch is there, it puts that thread into scripted mode, whose records count the poller's own
-        // calls, and scripts a new state for every round, so that it is called once a round, while the
-        // first task is read, to count.
-        Task[] tasks = {startedTask("r0.bin"), startedTask("r1.bin"), startedTask("r2.bin")};
-        List<int[]> counts = Collections.synchronizedList(new ArrayList<>());
-        AtomicBoolean ready = new AtomicBoolean();
-        CountDownLatch counted = new CountDownLatch(1);
-        TaskListener probe = (t, s) -> {
-            if (!ready.get() || counted.getCount() == 0) return;
-            if (counts.isEmpty()) {
-                FakeEngine.begin();
-                FakeEngine.setOutputLength(FakeEngine.Fn.GET_FINISHED_TASKS, 0);
-            }
-            counts.add(new int[] {FakeEngine.callCount(FakeEngine.Fn.GET_FINISHED_TASKS),
-                                  FakeEngine.callCount(FakeEngine.Fn.GET_TASK_STATE)});
-            FakeEngine.setOutputState(0, 100, counts.size(), (byte) 1, 0, 0);  // a new state next round
-            if (counts.size() == 6) {
-                FakeEngine.end();
-                counted.countDown();
-            }
-        };
-        List<TaskWatch> watches = new ArrayList<>();
-        watches.add(tasks[0].watch(probe));
-        for (Task task : new Task[] {tasks[0], tasks[1], tasks[1], tasks[2]}) watches.add(task.watch(null));
-        ready.set(true);
-        FakeEngine.simAdvanceMillis(100);  // a new state for the probe
-        counted.await();
-        for (TaskWatch watch : watches) watch.cancel();
-
-        // From one count to the next, one whole round (the first may have begun before the last watch).
-        for (int j = 2; j < counts.size(); j++) {
-            assertEquals(1, counts.get(j)[0] - counts.get(j - 1)[0], "finished lists in round " + j);
-            assertEquals(3, counts.get(j)[1] - counts.get(j - 1)[1], "task states in round " + j);
-        }
     }
 
     // --- Ending a watch otherwise ----------------------------------------------------------------------
@@ -180,8 +143,7 @@ class WatchTest extends SimulatedEngineFixture {
         TaskWatch watch = task.watch(recorder);
         drive(100, () -> recorder.last() != null);
         task.delete(false);
-        int code = TrovDownloadAPI.getTaskState(task.id(), new TaskState());  // what the engine says now
-        assertNotEquals(TrovDownloadAPI.OK, code);
+        int code = assertThrows(EngineException.class, task::status).code();  // what the engine says now
         drive(100, watch.completion()::isDone);
 
         EngineException e = assertThrows(EngineException.class, () -> watch.await(LONG));
@@ -314,6 +276,7 @@ class WatchTest extends SimulatedEngineFixture {
             drive(100, () -> closed.getCount() == 0);
         } else {
             watch = task.watch((t, s) -> close.run(), where == Closer.LISTENER_ON_AN_EXECUTOR ? executor : null);
+            drive(100, () -> closed.getCount() == 0);
         }
         closed.await();
 
@@ -322,7 +285,7 @@ class WatchTest extends SimulatedEngineFixture {
         if (where != Closer.STAGE_OF_A_COMPLETION) assertThrows(IllegalStateException.class, () -> watch.await(LONG));
         assertThrows(IllegalStateException.class, () -> otherWatch.await(LONG));
         assertPollersEnd();
-        engine = Engine.open(new InitParam("again", "1", "", 0), POLL);  // uninit ran
+        reopen(POLL);  // uninit ran
     }
 
     @Test
@@ -331,7 +294,7 @@ class WatchTest extends SimulatedEngineFixture {
         // initialised, before the close ends it with IllegalStateException.
         engine.close();
         for (int cycle = 0; cycle < 30; cycle++) {
-            engine = Engine.open(new InitParam("cycle", "1", "", 0), Duration.ofMillis(1));
+            reopen(Duration.ofMillis(1));
             List<TaskWatch> watches = new ArrayList<>();
             for (int i = 0; i < 20; i++) {
                 Task task = engine.createTask("/data", "q" + i, "https://example.com/q" + i);  // never started
