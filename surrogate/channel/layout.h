@@ -14,6 +14,9 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 
 namespace surrogate {
 
@@ -73,8 +76,18 @@ constexpr size_t kRegionSize = sizeof(Region);
 // Loads and stores of the shared words: sequentially consistent, so that "raise my counter, then look
 // at your sleeping flag" on one side and "raise my sleeping flag, then look at your counter" on the
 // other cannot both miss.
+#if defined(_MSC_VER)
+inline uint32_t shared_load(const uint32_t* p) {
+    return static_cast<uint32_t>(
+        _InterlockedCompareExchange(reinterpret_cast<volatile long*>(const_cast<uint32_t*>(p)), 0, 0));
+}
+inline void shared_store(uint32_t* p, uint32_t v) {
+    _InterlockedExchange(reinterpret_cast<volatile long*>(p), static_cast<long>(v));
+}
+#else
 inline uint32_t shared_load(const uint32_t* p) { return __atomic_load_n(p, __ATOMIC_SEQ_CST); }
 inline void shared_store(uint32_t* p, uint32_t v) { __atomic_store_n(p, v, __ATOMIC_SEQ_CST); }
+#endif
 
 }  // namespace surrogate
 
