@@ -3,6 +3,8 @@
 //   floor        an empty round trip over the channel (a slot, both sides awake or woken)
 //   scalar       trov_dl_set_upload_switch, forwarded
 //   task state   trov_dl_get_task_state (a 40-byte record each way), forwarded
+//   host ended   how long after a kill -9 of the x86-64 host a call in progress returns the surrogate's
+//                code (a blocked wait notices within one sleep), and what a later call costs
 //   socket pair  for comparison, a byte sent to a child process and back over a socket pair: the
 //                round trip of a blocking channel, each side woken by the kernel every time
 // through the x86-64 host (no emulator) and, for reference, the i686 host under qemu-i386; and the
@@ -21,8 +23,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pelorn/trov_dl.h"
@@ -100,6 +104,7 @@ void measure(const char* what, const Lib& lib, long calls, Call call) {
 
 int main(int argc, char** argv) {
     long calls = argc > 1 ? atol(argv[1]) : 20000;
+    Lib none{};
     Lib in_process = load(ENGINE_X64);
     Lib host64 = load(SURROGATE_HOST64);
     Lib i686 = load(SURROGATE_I686);
@@ -122,7 +127,6 @@ int main(int argc, char** argv) {
         _exit(0);
     }
     close(pair[1]);
-    Lib none{};
     measure("socket pair to a child process", none, calls, [&] {
         char b = 1;
         if (write(pair[0], &b, 1) != 1 || read(pair[0], &b, 1) != 1) exit(1);
@@ -136,6 +140,21 @@ int main(int argc, char** argv) {
     measure("i686 host under qemu-i386: floor", i686, calls / 10, [&] { i686.echo(); });
     measure("i686 host under qemu-i386: task state", i686, calls / 10,
             [&] { i686.get_task_state(1, &state); });
+    // Last: the x86-64 host killed while a thread calls in a loop.
+    std::atomic<double> ended_at{0};
+    std::thread caller([&] {
+        while (host64.set_upload_switch(1) != 9602) {
+        }
+        ended_at = seconds(CLOCK_MONOTONIC);
+    });
+    usleep(100000);
+    double killed_at = seconds(CLOCK_MONOTONIC);
+    kill(static_cast<pid_t>(host64.host_id()), SIGKILL);
+    caller.join();
+    printf("%-40s %10.1f ms after kill -9\n", "x86-64 host ended: a call returns 9602",
+           (ended_at - killed_at) * 1e3);
+    measure("x86-64 host ended: a later call", none, calls, [&] { host64.set_upload_switch(1); });
+
     getloadavg(load, 3);
     printf("load average after: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;

@@ -6,6 +6,9 @@
 #define JNI_PELORN_SURROGATE_CHANNEL_DOORBELL_H
 
 #include <stdint.h>
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 
 namespace surrogate {
 
@@ -24,7 +27,9 @@ struct Doorbell {
 
 // A brief pause inside a spin loop.
 inline void spin_pause() {
-#if defined(__i386__) || defined(__x86_64__)
+#if defined(_MSC_VER)
+    _mm_pause();
+#elif defined(__i386__) || defined(__x86_64__)
     __builtin_ia32_pause();
 #endif
 }

@@ -7,10 +7,12 @@ namespace surrogate {
 
 Endpoint::Endpoint(SlotShared* slot, Side side, Doorbell mine, Doorbell theirs, GoneCheck gone, void* context)
     : slot_(slot),
-      mine_(side == Side::kClient ? &slot->to_host : &slot->to_client),
-      theirs_(side == Side::kClient ? &slot->to_client : &slot->to_host),
-      mine_sleeping_(side == Side::kClient ? &slot->client_sleeping : &slot->host_sleeping),
-      their_sleeping_(side == Side::kClient ? &slot->host_sleeping : &slot->client_sleeping),
+      out_(side == Side::kClient ? &slot->to_host : &slot->to_client),
+      in_(side == Side::kClient ? &slot->to_client : &slot->to_host),
+      mine_(&out_->turn),
+      theirs_(&in_->turn),
+      mine_sleeping_(&in_->sleeping),
+      their_sleeping_(&out_->sleeping),
       mine_bell_(mine),
       their_bell_(theirs),
       gone_(gone),
@@ -51,10 +53,10 @@ bool Endpoint::send(const uint8_t* bytes, size_t size) {
     size_t offset = 0;
     for (;;) {
         size_t chunk = size - offset < kSlotData ? size - offset : kSlotData;
-        if (chunk != 0) memcpy(slot_->data, bytes + offset, chunk);
+        if (chunk != 0) memcpy(chunk <= kInlineData ? out_->inline_data : slot_->data, bytes + offset, chunk);
         offset += chunk;
-        slot_->chunk_length = static_cast<uint32_t>(chunk);
-        slot_->chunk_more = offset < size ? 1u : 0u;
+        out_->length = static_cast<uint32_t>(chunk);
+        out_->more = offset < size ? 1u : 0u;
         pass_turn();
         if (offset == size) return true;
         if (!await_turn()) return false;  // the receiver's empty turn
@@ -65,12 +67,15 @@ bool Endpoint::receive(std::vector<uint8_t>& message) {
     message.clear();
     for (;;) {
         if (!await_turn()) return false;
-        uint32_t chunk = slot_->chunk_length;
+        uint32_t chunk = in_->length;
         if (chunk > kSlotData) return false;  // not a message of ours
-        message.insert(message.end(), slot_->data, slot_->data + chunk);
-        if (slot_->chunk_more == 0) return true;
-        slot_->chunk_length = 0;
-        slot_->chunk_more = 0;
+        const uint8_t* at = chunk <= kInlineData ? in_->inline_data : slot_->data;
+        size_t had = message.size();
+        message.resize(had + chunk);
+        if (chunk != 0) memcpy(message.data() + had, at, chunk);
+        if (in_->more == 0) return true;
+        out_->length = 0;
+        out_->more = 0;
         pass_turn();
     }
 }

@@ -37,6 +37,8 @@ class Endpoint {
     bool await_turn();
 
     SlotShared* slot_;
+    Mailbox* out_;              // what this side sends
+    Mailbox* in_;               // what this side receives
     uint32_t* mine_;            // the counter this side raises
     uint32_t* theirs_;          // the counter this side waits on
     uint32_t* mine_sleeping_;   // raised while this side sleeps

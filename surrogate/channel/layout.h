@@ -3,16 +3,20 @@
 // of slots. The client makes the region and the host inherits it; both map it whole. Every field has
 // the same size and offset in a 32-bit and a 64-bit process.
 //
-// A slot carries one calling thread's calls. Its two turn counters say whose turn it is: the client
-// passes the turn by raising to_host, the host by raising to_client to the same value; the side whose
-// turn it is owns chunk_length, chunk_more and data. Each side spins briefly for its turn and then
-// sleeps (a futex on the counter itself on Linux, an event per direction on Windows), after raising
-// its *_sleeping flag so that the other side knows to wake it.
+// A slot carries one calling thread's calls: a mailbox each way and a data area. The client passes the
+// turn by raising to_host.turn, the host by raising to_client.turn to the same value. A turn's chunk
+// travels in the mailbox itself when it is small (a scalar call's request and response: then a turn
+// moves two cache lines), else in the data area, which the side whose turn it is owns. Each side spins
+// briefly for its turn and then sleeps (a futex on the turn counter on Linux, an event per direction
+// on Windows), after raising the sleeping flag of the mailbox it waits on so that the sender wakes it.
 #ifndef JNI_PELORN_SURROGATE_CHANNEL_LAYOUT_H
 #define JNI_PELORN_SURROGATE_CHANNEL_LAYOUT_H
 
 #include <stddef.h>
 #include <stdint.h>
+#if defined(_MSC_VER)
+#include <intrin.h>
+#endif
 
 namespace surrogate {
 
@@ -28,21 +32,28 @@ enum HostStatus : uint32_t {
     kHostEngineUnloadable = 2,
 };
 
+// One direction of a slot: written by its sender, except `sleeping`, which its receiver raises.
+struct alignas(64) Mailbox {
+    uint32_t turn;             // turns passed this way
+    uint32_t sleeping;         // 1 while the receiver waits asleep for a turn
+    uint32_t length;           // bytes of this turn's chunk
+    uint32_t more;             // 1: the message goes on in the next turn (the receiver passes an empty turn)
+    uint8_t inline_data[112];  // the chunk itself, when it fits
+};
+constexpr uint32_t kInlineData = sizeof(Mailbox::inline_data);
+static_assert(sizeof(Mailbox) == 128, "a mailbox is two cache lines");
+
 struct alignas(64) SlotShared {
-    alignas(64) uint32_t to_host;    // turns passed to the host
-    uint32_t host_sleeping;          // 1 while the host waits asleep for its turn
-    uint32_t host_event;             // Windows: the host's handle of its event (made by the client)
-    alignas(64) uint32_t to_client;  // turns passed to the client
-    uint32_t client_sleeping;        // 1 while the client waits asleep for its turn
-    uint32_t client_event;           // Windows: the host's handle of the client's event
-    alignas(64) uint32_t chunk_length;
-    uint32_t chunk_more;  // 1: the message goes on in the next turn (the receiver passes an empty turn)
+    Mailbox to_host;
+    Mailbox to_client;
+    alignas(64) uint32_t host_event;  // Windows: the host's handles of its event and the client's (made
+    uint32_t client_event;            // by the client, duplicated into the host)
     alignas(64) uint8_t data[kSlotData];
 };
-static_assert(offsetof(SlotShared, to_client) == 64, "slot layout");
-static_assert(offsetof(SlotShared, chunk_length) == 128, "slot layout");
-static_assert(offsetof(SlotShared, data) == 192, "slot layout");
-static_assert(sizeof(SlotShared) == 192 + kSlotData, "slot layout");
+static_assert(offsetof(SlotShared, to_client) == 128, "slot layout");
+static_assert(offsetof(SlotShared, host_event) == 256, "slot layout");
+static_assert(offsetof(SlotShared, data) == 320, "slot layout");
+static_assert(sizeof(SlotShared) == 320 + kSlotData, "slot layout");
 
 struct alignas(64) RegionHeader {
     uint32_t magic;
@@ -65,8 +76,18 @@ constexpr size_t kRegionSize = sizeof(Region);
 // Loads and stores of the shared words: sequentially consistent, so that "raise my counter, then look
 // at your sleeping flag" on one side and "raise my sleeping flag, then look at your counter" on the
 // other cannot both miss.
+#if defined(_MSC_VER)
+inline uint32_t shared_load(const uint32_t* p) {
+    return static_cast<uint32_t>(
+        _InterlockedCompareExchange(reinterpret_cast<volatile long*>(const_cast<uint32_t*>(p)), 0, 0));
+}
+inline void shared_store(uint32_t* p, uint32_t v) {
+    _InterlockedExchange(reinterpret_cast<volatile long*>(p), static_cast<long>(v));
+}
+#else
 inline uint32_t shared_load(const uint32_t* p) { return __atomic_load_n(p, __ATOMIC_SEQ_CST); }
 inline void shared_store(uint32_t* p, uint32_t v) { __atomic_store_n(p, v, __ATOMIC_SEQ_CST); }
+#endif
 
 }  // namespace surrogate
 

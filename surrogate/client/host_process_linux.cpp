@@ -129,6 +129,10 @@ int32_t HostProcess::start(const Location& where) {
         posix_spawn_file_actions_adddup2(&actions, lifted[0], kProgramFd);
         posix_spawn_file_actions_adddup2(&actions, lifted[1], kSocketFd);
         posix_spawn_file_actions_adddup2(&actions, lifted[2], kRegionFd);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Nothing else of the client's reaches the host, not even what it left open across exec.
+        posix_spawn_file_actions_addclosefrom_np(&actions, kRegionFd + 1);
+#endif
         std::string self = "/proc/self/fd/" + std::to_string(kProgramFd);
         std::string socket_arg = std::to_string(kSocketFd);
         std::string region_arg = std::to_string(kRegionFd);

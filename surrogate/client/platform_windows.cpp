@@ -16,6 +16,10 @@ void WINAPI run_at_exit(void* value) {
     if (value != nullptr) g_at_exit(value);
 }
 BOOL CALLBACK make_index(PINIT_ONCE, PVOID, PVOID*) {
+    // The callback lives in this DLL: it stays loaded for the rest of the process.
+    HMODULE self = nullptr;
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&run_at_exit), &self);
     g_index = FlsAlloc(&run_at_exit);
     return TRUE;
 }

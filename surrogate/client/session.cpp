@@ -34,9 +34,9 @@ class Channel {
         uint32_t start = hint_.fetch_add(1, std::memory_order_relaxed);
         for (uint32_t k = 0; k < kSlotCount; ++k) {
             uint32_t i = (start + k) % kSlotCount;
-            uint32_t expected = 0;
-            if (!__atomic_compare_exchange_n(&claimed_[i], &expected, 1u, false, __ATOMIC_ACQ_REL,
-                                             __ATOMIC_RELAXED)) {
+            bool expected = false;
+            if (!claimed_[i].compare_exchange_strong(expected, true, std::memory_order_acq_rel,
+                                                     std::memory_order_relaxed)) {
                 continue;
             }
             Doorbell client;
@@ -52,12 +52,12 @@ class Channel {
         }
         return nullptr;
     }
-    void release(uint32_t index) { __atomic_store_n(&claimed_[index], 0u, __ATOMIC_RELEASE); }
+    void release(uint32_t index) { claimed_[index].store(false, std::memory_order_release); }
 
   private:
     std::atomic<bool> ended_{false};
     std::atomic<uint32_t> hint_{0};
-    uint32_t claimed_[kSlotCount] = {};
+    std::atomic<bool> claimed_[kSlotCount] = {};
 };
 
 namespace {

@@ -406,17 +406,19 @@ TEST_P(ChainTest, TheHostEndsWhenItsClientIsKilled) {
         char version[64] = {};
         int32_t length = sizeof version;
         int64_t host = a.version(version, &length) == 0 ? a.host_id() : -1;
-        if (write(report[1], &host, sizeof host) != sizeof host) _exit(1);
+        if (write(report[1], &host, sizeof host) != sizeof host || host < 0) _exit(1);
         pause();
         _exit(0);
     }
     close(report[1]);
     int64_t host = -1;
-    ASSERT_EQ(read(report[0], &host, sizeof host), static_cast<ssize_t>(sizeof host));
+    ssize_t got = read(report[0], &host, sizeof host);
     close(report[0]);
-    ASSERT_GT(host, 0);
+    // The client goes whatever it reported: it holds this test's output open.
     ASSERT_EQ(kill(client, SIGKILL), 0);
     ASSERT_EQ(waitpid(client, nullptr, 0), client);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof host));
+    ASSERT_GT(host, 0);
     // Gone, or a zombie waiting for the system to reap it.
     auto running = [host] {
         std::ifstream stat("/proc/" + std::to_string(host) + "/stat");

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h
+#include <tlhelp32.h>
 
 #include <string>
 
@@ -121,6 +123,58 @@ TEST(Win64Surrogate, AKilledHostEndsEveryCallUntilInitStartsANewOne) {
     EXPECT_EQ(init(&p), 0);
     EXPECT_NE(host_id(), host);
     EXPECT_EQ(uninit(), 0);
+}
+
+// The threads of a process, from a snapshot.
+int ThreadsOf(DWORD process) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    THREADENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    int count = 0;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        count += entry.th32OwnerProcessID == process;
+    }
+    CloseHandle(snapshot);
+    return count;
+}
+
+// Over the surrogate: when a calling thread ends (a fiber-local value's callback), its slot is closed
+// and the host's thread for it ends; slots kept by ended threads would run out after 512 threads.
+TEST(Win64Surrogate, AnEndedThreadsHostThreadEnds) {
+    auto host_id = EngineFunction<int64_t (*)(void)>("jni_pelorn_surrogate_test_host_id");
+    if (host_id == nullptr) GTEST_SKIP() << "the engine beside the program is not the surrogate";
+    auto version = EngineFunction<int32_t(TROV_DL_CALL*)(char*, int32_t*)>("trov_dl_version");
+    char text[64];
+    int32_t length = sizeof text;
+    ASSERT_EQ(version(text, &length), 0);  // this thread's slot, and its host thread
+    const DWORD host = static_cast<DWORD>(host_id());
+    const int before = ThreadsOf(host);
+    ASSERT_GT(before, 0);
+    struct Call {
+        decltype(version) fn;
+        int32_t result;
+    } call{version, -1};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+            Call* c = static_cast<Call*>(p);
+            char t[64];
+            int32_t n = sizeof t;
+            c->result = c->fn(t, &n);
+            return 0;
+        },
+        &call, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, 60000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(call.result, 0);
+    int after = ThreadsOf(host);
+    for (int i = 0; i < 600 && after != before; ++i) {
+        Sleep(100);
+        after = ThreadsOf(host);
+    }
+    EXPECT_EQ(after, before);
 }
 
 }  // namespace
