@@ -12,7 +12,7 @@
 #   win64          the Windows x64 build: the x64 bridge, the surrogate and its 32-bit host, their
 #                  binary checks, and the native harness under Wine (a 64-bit prefix with its 32-bit
 #                  side, in the test machine) beside the x64 stand-in engine and over the surrogate;
-#   win32-testlibs, macos-testlibs
+#   win32-testlibs, win64-testlibs, macos-testlibs
 #                  the stand-in engine and the JVM tests' JNI library for the hosted workflow's
 #                  Windows and macOS jobs, checked for what they export and import;
 #   linux-i686     the bridge and the stand-in engine for 32-bit x86, the JVM tests on the i386
@@ -81,9 +81,10 @@ layer win32-testlibs --after installs -- preset win32-testlibs
 # The Windows x64 build: the bridge and the surrogate's binary checks, the native harness under Wine in
 # the test machine beside the x64 engine and over the surrogate to its 32-bit host.
 layer win64 --after installs -- preset win64
+layer win64-testlibs --after installs -- preset win64-testlibs
 layer macos-testlibs -- preset macos-testlibs
 layer valgrind --after dev -- scripts/test-hardening.sh --valgrind
-layer release-twice --after linux-release dev win32 macos -- scripts/test-release.sh
+layer release-twice --after linux-release dev win32 win64 macos -- scripts/test-release.sh
 if ! run_layers build/test-logs; then
   echo "=== FAILED after $SECONDS s: see the layers marked FAILED above" >&2
   exit 1
