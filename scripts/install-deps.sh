@@ -132,9 +132,12 @@ changes_to_installed() {
 # foreign_architectures: adds those dpkg does not know yet; sets update_needed when it adds one.
 update_needed=0
 foreign_architectures() {
-  local arch
+  local arch known
+  # Read whole before grep looks: grep -q leaves a pipe at its first match, and with pipefail the
+  # writer's broken pipe would read as "missing".
+  known=$(dpkg --print-foreign-architectures)
   for arch in i386 arm64; do
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+    if ! grep -qx "$arch" <<<"$known"; then
       [ "$mode" != rest ] || { echo "install-deps rest: the $arch architecture is missing: run install-deps.sh first" >&2; exit 1; }
       echo "adding the $arch architecture"
       dpkg --add-architecture "$arch"
