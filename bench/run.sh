@@ -138,6 +138,6 @@ if [ "${1:-}" = watch ]; then
     exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.WatchCost "$@"
 fi
 if $quick; then out=$build/bench/quick; else out=$root/bench/results; fi
-$surrogate && out=$build/bench/surrogate$($quick && echo -quick)
+if $surrogate; then out=$build/bench/surrogate; fi
 # shellcheck disable=SC2086
 exec "$jdk/bin/java" $heap $flags com.morvex.open.dlsdk.bench.Bench --out "$out" "$@"
