@@ -19,6 +19,10 @@
 #                           what the client layer's watching costs (1,000 tasks at 10 rounds a second,
 #                           against the raw calls it makes) and allocates, and its open and close;
 #                           about 3.5 minutes with the defaults (10 s phases, 3 rounds)
+#   bench/run.sh --surrogate [watch ...]
+#                           the same with the no-op engine behind the surrogate and its x86-64 host
+#                           (bench/lib-surrogate in the build): ours and the layer only, processor time of
+#                           the JVM and the host; per-call results go to build/.../bench/surrogate/
 # BENCH_JAVA_HOME picks the JDK (default: the newest under /usr/lib/jvm, the Foreign Function API
 # needs 22 or later).
 set -eu
@@ -26,7 +30,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 quick=false
-for a in "$@"; do [ "$a" = --quick ] && quick=true; done
+surrogate=false
+for a in "$@"; do
+    shift
+    case $a in
+        --surrogate) surrogate=true ;;
+        --quick) quick=true; set -- "$@" "$a" ;;
+        *) set -- "$@" "$a" ;;
+    esac
+done
+targets="bench_libs trov_dlsdk trov_dlsdk_types"
+$surrogate && targets="$targets bench_surrogate_libs"
 
 # --- Debian packages: the chart, JNA, JNR-FFI ----------------------------------------------------------
 need=""
@@ -42,7 +56,8 @@ fi
 if grep -q 'add_subdirectory(bench)' CMakeLists.txt; then
     build=$root/build/dev
     cmake --preset dev -DJNI_PELORN_BENCH=ON >/dev/null
-    cmake --build --preset dev --target bench_libs trov_dlsdk trov_dlsdk_types >&2
+    # shellcheck disable=SC2086
+    cmake --build --preset dev --target $targets >&2
 else
     # The tree does not list bench/ yet: build it through a wrapper project around the tree.
     build=$root/build/bench-wrapper
@@ -53,9 +68,14 @@ project(jni_pelorn_bench_wrapper C CXX)
 add_subdirectory($root main)
 add_subdirectory($root/bench bench)
 EOF
+    # The surrogate's targets (its x86-64 host among them) where --surrogate asks for them.
+    with_surrogate=""
+    $surrogate && with_surrogate=-DJNI_PELORN_SURROGATE=ON
+    # shellcheck disable=SC2086
     cmake -S "$build/wrapper" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DJNI_PELORN_TESTS=OFF >/dev/null
-    cmake --build "$build" --target bench_libs trov_dlsdk trov_dlsdk_types >&2
+        -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++ -DJNI_PELORN_TESTS=OFF $with_surrogate >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$build" --target $targets >&2
 fi
 lib=$build/bench/lib
 
@@ -96,7 +116,15 @@ if [ "$version" -ge 22 ]; then
 fi
 [ "$version" -ge 23 ] && flags="$flags --sun-misc-unsafe-memory-access=allow"
 
-flags="$flags -Djava.library.path=$lib:/usr/lib/x86_64-linux-gnu/jni -Dbench.engine=$lib/libpelorn.so"
+if $surrogate; then
+    # The loader takes the bridge from lib-surrogate, which holds no engine, and the engine jni_pelorn.engine
+    # names: the surrogate, an x86-64 library, loaded in process, whose host loads the no-op engine.
+    slib=$build/bench/lib-surrogate
+    flags="$flags -Djava.library.path=$slib:$lib:/usr/lib/x86_64-linux-gnu/jni -Dbench.engine=$lib/libpelorn.so"
+    flags="$flags -Djni_pelorn.engine=$slib/jni_pelorn-surrogate/libpelorn.so -Dbench.surrogate=true"
+else
+    flags="$flags -Djava.library.path=$lib:/usr/lib/x86_64-linux-gnu/jni -Dbench.engine=$lib/libpelorn.so"
+fi
 flags="$flags -Djna.encoding=UTF-8 -cp $classes:$cp"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)" >&2
 if [ "${1:-}" = harness ]; then
@@ -110,5 +138,6 @@ if [ "${1:-}" = watch ]; then
     exec "$jdk/bin/java" $flags com.morvex.open.dlsdk.bench.WatchCost "$@"
 fi
 if $quick; then out=$build/bench/quick; else out=$root/bench/results; fi
+if $surrogate; then out=$build/bench/surrogate; fi
 # shellcheck disable=SC2086
 exec "$jdk/bin/java" $heap $flags com.morvex.open.dlsdk.bench.Bench --out "$out" "$@"

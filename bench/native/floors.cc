@@ -6,7 +6,8 @@
 //                   prescribes, in its order, its zero-filled buffers and one call of the (no-op)
 //                   engine, and nothing else; getTaskInfo builds its JSON object with nlohmann JSON
 //                   and dumps it, as a user of that library would. What ours costs above this is ours.
-//   Clock           the process's CPU time, for the harness.
+//   Clock           the process's CPU time, and another process's (the surrogate's host), for the
+//                   harness.
 //
 // Null tests are kept (the contract asks for them); failed lookups are not tested, as the benchmark
 // passes objects that have every field.
@@ -243,6 +244,15 @@ JNIEXPORT jint JNICALL FLOOR(setDynamicLinkAcceleration)(JNIEnv*, jclass, jboole
 JNIEXPORT jlong JNICALL Java_com_morvex_open_dlsdk_bench_Clock_processCpuNanos(JNIEnv*, jclass) {
     timespec ts;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<jlong>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// All threads of process PID, through its CPU-time clock; -1 where it cannot be read (gone).
+JNIEXPORT jlong JNICALL Java_com_morvex_open_dlsdk_bench_Clock_processCpuNanosOf(JNIEnv*, jclass, jlong pid) {
+    clockid_t clock;
+    timespec ts;
+    if (clock_getcpuclockid(static_cast<pid_t>(pid), &clock) != 0 || clock_gettime(clock, &ts) != 0)
+        return -1;
     return static_cast<jlong>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 

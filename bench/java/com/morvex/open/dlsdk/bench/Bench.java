@@ -56,6 +56,7 @@ public final class Bench {
     private final List<String> loads = new ArrayList<>();
     private final List<String> raw = new ArrayList<>();
     private String jvm = "?";
+    private String engine = "?";
     private int batchesPerFigure;
     private final List<Double> warmBatches = new ArrayList<>();
     private int threadRounds;
@@ -151,6 +152,7 @@ public final class Bench {
                         Double.parseDouble(f[6])});
                 break;
             case "jvm": jvm = f[1]; break;
+            case "engine": engine = f[1]; break;
             case "others": othersOfFork = f[1]; break;
             case "note": case "mismatch": notes.add(line.replace('\t', ' ')); break;
             default: break;
@@ -266,6 +268,7 @@ public final class Bench {
         b.append("- run: ").append(ZonedDateTime.now().format(DateTimeFormatter.ISO_OFFSET_DATE_TIME))
                 .append(quick ? " (--quick: a sanity run, not for publishing)" : "").append('\n');
         b.append("- JVM: ").append(jvm).append('\n');
+        b.append("- engine: ").append(engine).append('\n');
         b.append("- machine: ").append(cpuModel()).append(", ").append(Runtime.getRuntime().availableProcessors())
                 .append(" CPUs\n");
         if (!calls.isEmpty()) b.append("- per-call figures: ").append(forks).append(" forks, ").append(batchesPerFigure)

@@ -103,6 +103,11 @@ public final class Harness {
 
     /** Every contender this JVM can run, ours first. A contender that cannot load is reported and left out. */
     static List<Contender> contenders() {
+        if (SurrogateRoute.ON) {
+            // The floors and the user bindings call the no-op engine in this process.
+            System.out.println("note\tsurrogate\tours and the layer only: the others call the engine in process");
+            return new ArrayList<>(List.of(JniContenders.OURS, new LayerContender()));
+        }
         List<Contender> all = new ArrayList<>(List.of(JniContenders.OURS, JniContenders.EMPTY, JniContenders.CONTRACT));
         all.add(new LayerContender());
         addIfLoads(all, "jna", () -> new JnaContender());
@@ -154,11 +159,11 @@ public final class Harness {
 
     /** One batch; returns its wall time per call. */
     private double batch(Figure f, boolean keep) {
-        long c0 = Clock.processCpuNanos();
+        long c0 = Clock.cpuNanos();
         long t0 = System.nanoTime();
         sink += f.runner.run(f.ops[0], f.n);
         long t1 = System.nanoTime();
-        long c1 = Clock.processCpuNanos();
+        long c1 = Clock.cpuNanos();
         double wall = (double) (t1 - t0) / f.n;
         if (keep) {
             f.wall.add(wall);
@@ -249,12 +254,12 @@ public final class Harness {
         }
         ready.await();
         long busy0 = machineBusyNanos();
-        long c0 = Clock.processCpuNanos();
+        long c0 = Clock.cpuNanos();
         go.countDown();
         Thread.sleep((long) s.threadMs);
         stop.set(true);
         for (Thread w : workers) w.join();
-        long c1 = Clock.processCpuNanos();
+        long c1 = Clock.cpuNanos();
         long busy1 = machineBusyNanos();
         // What other processes used of the machine meanwhile, in nanoseconds of one CPU.
         double others = Math.max(0, (busy1 - busy0) - (c1 - c0));
@@ -329,6 +334,7 @@ public final class Harness {
      * names, or "all"), contenders (comma-separated names, or "all").
      */
     public static void main(String[] args) throws Exception {
+        SurrogateRoute.loadFirst();
         String mode = args[0];
         int fork = Integer.parseInt(args[1]);
         Harness h = new Harness(Settings.of(Boolean.parseBoolean(args[2])), fork);
@@ -345,8 +351,9 @@ public final class Harness {
         }
         check(contenders, rows);
         System.out.println("jvm\t" + System.getProperty("java.vm.name") + " " + Runtime.version());
+        System.out.println("engine\t" + SurrogateRoute.describe());
         long busy0 = machineBusyNanos();
-        long cpu0 = Clock.processCpuNanos();
+        long cpu0 = Clock.cpuNanos();
         long wall0 = System.nanoTime();
         if (mode.equals("check")) {
             System.out.println("checked\t" + contenders.size() + " contenders, " + rows.size() + " rows");
@@ -358,7 +365,7 @@ public final class Harness {
             h.threads(contenders, rows);
         }
         // What other processes used of the machine while this fork measured, in CPUs (1.0 = one busy CPU).
-        double others = Math.max(0, (machineBusyNanos() - busy0) - (Clock.processCpuNanos() - cpu0));
+        double others = Math.max(0, (machineBusyNanos() - busy0) - (Clock.cpuNanos() - cpu0));
         System.out.printf("others\t%.3f%n", others / (System.nanoTime() - wall0));
         System.out.println("sink\t" + sink);
     }

@@ -37,6 +37,9 @@ import java.util.concurrent.locks.LockSupport;
  * does): a pre-touched heap of gigabytes makes every wake-up of a sleeping thread dearer on this machine,
  * which would hide the layer's own cost. Prints markdown.
  *
+ * <p>Through the surrogate ({@link SurrogateRoute}) the process's processor time includes the host's,
+ * which spins for its turn as the caller does, and the host's share is shown apart.
+ *
  * <p>{@code WatchCost [SECONDS [ROUNDS]]}: default 10 s per phase, 3 rounds of the three phases.
  */
 public final class WatchCost {
@@ -53,19 +56,24 @@ public final class WatchCost {
         (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
     private static final TaskListener NO_OP = (task, status) -> { };
 
-    /** One measured phase: its thread's CPU and allocation, the process's CPU, the wall time. */
+    /**
+     * One measured phase: its thread's CPU and allocation, the process's CPU (with the surrogate's host's),
+     * the host's alone, the wall time.
+     */
     static final class Phase {
         final String what;
         final long threadCpu;
         final long allocated;
         final long processCpu;
+        final long hostCpu;
         final long wall;
 
-        Phase(String what, long threadCpu, long allocated, long processCpu, long wall) {
+        Phase(String what, long threadCpu, long allocated, long processCpu, long hostCpu, long wall) {
             this.what = what;
             this.threadCpu = threadCpu;
             this.allocated = allocated;
             this.processCpu = processCpu;
+            this.hostCpu = hostCpu;
             this.wall = wall;
         }
 
@@ -77,10 +85,12 @@ public final class WatchCost {
     private WatchCost() {}
 
     public static void main(String[] args) throws Exception {
+        SurrogateRoute.loadFirst();
         long seconds = args.length > 0 ? Long.parseLong(args[0]) : 10;
         int rounds = args.length > 1 ? Integer.parseInt(args[1]) : 3;
         InitParam init = new Fixture().init;
         System.out.println("- JVM: " + System.getProperty("java.vm.name") + " " + Runtime.version());
+        System.out.println("- engine: " + SurrogateRoute.describe());
         System.out.println("- load average at the start: " + Bench.loadAverage());
 
         lifecycle(init);
@@ -113,16 +123,16 @@ public final class WatchCost {
         List<Double> raw = new ArrayList<>();
         for (int b = 0; b < LIFECYCLE_WARM_BATCHES + LIFECYCLE_BATCHES; b++) {
             boolean keep = b >= LIFECYCLE_WARM_BATCHES;
-            long c0 = Clock.processCpuNanos();
+            long c0 = Clock.cpuNanos();
             int acc = 0;
             for (int i = 0; i < LIFECYCLE_CALLS; i++) {
                 try (Engine e = Engine.open(init)) {
                     acc += e.isOpen() ? 1 : 0;
                 }
             }
-            long c1 = Clock.processCpuNanos();
+            long c1 = Clock.cpuNanos();
             for (int i = 0; i < LIFECYCLE_CALLS; i++) acc += TrovDownloadAPI.init(init) + TrovDownloadAPI.uninit();
-            long c2 = Clock.processCpuNanos();
+            long c2 = Clock.cpuNanos();
             Harness.sink += acc;
             if (keep) {
                 layer.add((double) (c1 - c0) / LIFECYCLE_CALLS);
@@ -197,47 +207,58 @@ public final class WatchCost {
         long cpu0 = THREADS.getThreadCpuTime(id);
         long alloc0 = THREADS.getThreadAllocatedBytes(id);
         long proc0 = Clock.processCpuNanos();
+        long host0 = Clock.hostCpuNanos();
         long t0 = System.nanoTime();
         Thread.sleep(seconds * 1000);
         long cpu1 = THREADS.getThreadCpuTime(id);
         long alloc1 = THREADS.getThreadAllocatedBytes(id);
         long proc1 = Clock.processCpuNanos();
+        long host1 = Clock.hostCpuNanos();
         long t1 = System.nanoTime();
-        return new Phase(what, cpu1 - cpu0, alloc1 - alloc0, proc1 - proc0, t1 - t0);
+        return new Phase(what, cpu1 - cpu0, alloc1 - alloc0, proc1 - proc0 + host1 - host0, host1 - host0, t1 - t0);
     }
 
     // --- report ---------------------------------------------------------------------------------------
+
+    private static final String HEADER = "| phase | thread CPU per round, µs | process CPU per round, µs"
+            + (SurrogateRoute.ON ? " (with the host's)" : "") + " | thread allocation per round, bytes |"
+            + (SurrogateRoute.ON ? " of the process's, the host's, µs |" : "");
+    private static final String RULE = "|---|---|---|---|" + (SurrogateRoute.ON ? "---|" : "");
 
     static void report(List<Phase> raw, List<Phase> many, List<Phase> one) {
         System.out.println();
         System.out.printf(Locale.ROOT, "%d tasks watched, a round every %d ms; per phase (%d of each), per round"
                                        + " (wall time / interval):%n%n", TASKS, INTERVAL.toMillis(), raw.size());
-        System.out.println("| phase | thread CPU per round, µs | process CPU per round, µs | thread allocation per round, bytes |");
-        System.out.println("|---|---|---|---|");
+        System.out.println(HEADER);
+        System.out.println(RULE);
         for (List<Phase> ps : List.of(raw, many, one)) {
             for (Phase p : ps) {
-                System.out.printf(Locale.ROOT, "| %s | %.1f | %.1f | %.0f |%n", p.what, p.threadCpu / p.rounds() / 1e3,
-                                  p.processCpu / p.rounds() / 1e3, p.allocated / p.rounds());
+                System.out.printf(Locale.ROOT, "| %s | %.1f | %.1f | %.0f |%s%n", p.what, p.threadCpu / p.rounds() / 1e3,
+                                  p.processCpu / p.rounds() / 1e3, p.allocated / p.rounds(),
+                                  SurrogateRoute.ON ? String.format(Locale.ROOT, " %.1f |", p.hostCpu / p.rounds() / 1e3) : "");
             }
         }
         System.out.println();
         System.out.println("Median (min–max) of the phases:");
         System.out.println();
-        System.out.println("| phase | thread CPU per round, µs | process CPU per round, µs | thread allocation per round, bytes |");
-        System.out.println("|---|---|---|---|");
+        System.out.println(HEADER);
+        System.out.println(RULE);
         String[] names = {"raw calls, " + TASKS + " tasks", "layer, " + TASKS + " watched tasks", "layer, 1 watched task"};
         List<List<Phase>> all = List.of(raw, many, one);
         for (int i = 0; i < all.size(); i++) {
             List<Double> cpu = new ArrayList<>();
             List<Double> process = new ArrayList<>();
             List<Double> allocated = new ArrayList<>();
+            List<Double> host = new ArrayList<>();
             for (Phase p : all.get(i)) {
                 cpu.add(p.threadCpu / p.rounds() / 1e3);
                 process.add(p.processCpu / p.rounds() / 1e3);
                 allocated.add(p.allocated / p.rounds());
+                host.add(p.hostCpu / p.rounds() / 1e3);
             }
-            System.out.printf(Locale.ROOT, "| %s | %s | %s | %s |%n", names[i], Bench.spread(Bench.stats(cpu), false),
-                              Bench.spread(Bench.stats(process), false), Bench.spread(Bench.stats(allocated), false));
+            System.out.printf(Locale.ROOT, "| %s | %s | %s | %s |%s%n", names[i], Bench.spread(Bench.stats(cpu), false),
+                              Bench.spread(Bench.stats(process), false), Bench.spread(Bench.stats(allocated), false),
+                              SurrogateRoute.ON ? " " + Bench.spread(Bench.stats(host), false) + " |" : "");
         }
         List<Double> threadRatio = new ArrayList<>();
         List<Double> processRatio = new ArrayList<>();
