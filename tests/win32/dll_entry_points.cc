@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "entry_point_slots.h"
 #include "fake_jni.h"
 #include "jni_pelorn/entry_points.h"
 
@@ -89,21 +90,7 @@ struct StdcallBytes<R(JNICALL*)(A...)> {
     static constexpr unsigned value = (0u + ... + static_cast<unsigned>((sizeof(A) + 3) / 4 * 4));
 };
 
-// clang-format off
-#define JNI_PELORN_ENTRY_POINTS(X)                                                            \
-    X(init) X(uninit) X(login) X(version)                                                     \
-    X(createP2spTask) X(startTask) X(stopTask) X(deleteTask)                                  \
-    X(getTaskState) X(getUnfinishedTask) X(getFinishedTask) X(getTaskInfo)                    \
-    X(setConcurrentTaskCount) X(setDownloadSpeedLimit) X(setUploadSpeedLimit)                 \
-    X(setUploadSwitch) X(setDynamicLinkAcceleration)
-// clang-format on
-
-enum Slot {
-#define JNI_PELORN_SLOT(name) k_##name,
-    JNI_PELORN_ENTRY_POINTS(JNI_PELORN_SLOT)
-#undef JNI_PELORN_SLOT
-        kSlots
-};
+using namespace dll_harness;  // the slots of the shared list of entry points
 
 struct EntryPoint {
     std::string name;       // Java_..._init

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "entry_point_slots.h"
 #include "fake_jni.h"
 #include "jni_pelorn/entry_points.h"
 #include "jni_pelorn/surrogate_codes.h"
@@ -18,21 +19,7 @@
 
 namespace jni_pelorn::win64 {
 
-// clang-format off
-#define JNI_PELORN_ENTRY_POINTS(X)                                                            \
-    X(init) X(uninit) X(login) X(version)                                                     \
-    X(createP2spTask) X(startTask) X(stopTask) X(deleteTask)                                  \
-    X(getTaskState) X(getUnfinishedTask) X(getFinishedTask) X(getTaskInfo)                    \
-    X(setConcurrentTaskCount) X(setDownloadSpeedLimit) X(setUploadSpeedLimit)                 \
-    X(setUploadSwitch) X(setDynamicLinkAcceleration)
-// clang-format on
-
-enum Slot {
-#define JNI_PELORN_SLOT(name) k_##name,
-    JNI_PELORN_ENTRY_POINTS(JNI_PELORN_SLOT)
-#undef JNI_PELORN_SLOT
-        kSlots
-};
+using namespace dll_harness;  // the slots of the shared list of entry points
 
 struct Dll {
     HMODULE module = nullptr;
